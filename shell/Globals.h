@@ -1,0 +1,124 @@
+#pragma once
+// The program's shared state: plain globals that every subsystem reads and writes.
+// Each record type is declared by the subsystem that owns it; this file holds the start-up
+// settings read from FEROLV.INI and the start values the rest of the program relies on.
+// Globals that another thread writes are std::atomic where a single value is handed over.
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+
+#include "platform/chart/GeoTypes.h"
+
+class KavlonApp;
+namespace os { class Event; class Library; struct ProcessInfo; }
+
+// ---- Start-up settings (filled once by LoadStartupSettings) ----
+extern char IniPath[260];
+extern char ProgramFolder[260];
+extern char Cm93Root[256];
+extern char Cm93ChrList[256];
+extern char DbFileNames[4][256];  // id, point, info, seadpt
+extern char HelpCommand[260];
+extern char DictionaryFolder[260];
+extern char TidesPath[260];
+extern char WindowTitle[11];  // "Ferolund " + one station letter
+extern uint8_t AsWindow;
+
+struct TVesselOutline {
+  float StemDistance = 0;
+  float SternDistance = 0;
+  float StarboardDistance = 0;
+  float PortDistance = 0;
+  float OutlineRadius[5] = {};  // bow, stb shoulder, stb quarter, port quarter, port shoulder
+  float OutlineAngle[5] = {};   // radians from ahead, positive to starboard
+  float SounderDistance = 0;
+};
+extern TVesselOutline VesselOutline;
+
+// Read by the serial reader threads; set before the ports are opened.
+extern std::atomic<int> AlarmPort;  // serial slot carrying the alarm line, -1 none
+extern float DepthFactor;           // decimetres -> display unit
+extern uint8_t DepthNotMetric;
+extern int PositionSource;          // GpsNmeaId
+extern int NmeaOutRmcTicks, NmeaOutRmbTicks, NmeaOutApbTicks;
+extern int NmeaOutRte;
+extern int SectorOffset;
+extern int ChartBufferSize;         // bytes once the settings are read
+
+// ---- Companion-library links ----
+extern os::Library* LinkLibrary;
+extern os::Library* PlaceNameLibrary;
+extern os::Library* MailboxLibrary;
+extern std::atomic<uint8_t> LinkPresent;
+extern std::atomic<uint8_t> StationPaired;
+extern uint8_t PlaceNamesAvailable;
+extern uint8_t View3DAvailable;
+
+using BLPutRxFn = void (*)(int counter, const void* record, int length);
+using DLGetRxFn = int (*)(void* record);
+using TPutLimitFn = void (*)(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax);
+using TPutCursorFn = void (*)(int32_t x, int32_t y);
+using TPutWPosFn = void (*)(int, int);
+using TGetMarkFn = void (*)(int*, int*);
+using TGetActiveFn = int (*)();
+using TPutActiveFn = void (*)(int);
+using TRecFn = void (*)(void* record, int length);
+using TPutStatFn = void (*)(int);
+using TGetStatFn = int (*)();
+
+extern std::atomic<BLPutRxFn> _BLPutRx;
+extern DLGetRxFn _DLGetRx;
+extern TPutLimitFn _TPutLimit;
+extern TPutCursorFn _TPut_Cursor;
+extern TPutWPosFn _TPutWPos;
+extern TGetMarkFn _TGetMark;
+extern TGetActiveFn _TGetActive;
+extern TPutActiveFn _TPutActive;
+extern TRecFn _tPutRec, _tGetRec;
+extern TPutStatFn _tPutStatA, _tPutStatB, _tPutStatC;
+extern TGetStatFn _tGetStatA, _tGetStatB, _tGetStatC;
+
+// ---- Other state set at start ----
+extern os::Event* CommStopEvent;
+extern std::atomic<uint8_t> LiabilityWarningPending;
+extern time_t NowTime;
+extern struct tm NowTm;
+extern KavlonApp* TheApp;
+
+// ---- Positions and rectangles ----
+extern chart::Point OwnWindowPoint;
+extern chart::Rect ChartWindowRect;   // (-1,-1,-1,-1) until painted
+extern chart::Rect ChartViewRect;
+extern chart::GeoPoint CursorPosition, LockedCursorPosition, OwnPosition, TransducerPosition;
+extern chart::GeoRect ViewChartRect;  // whole world until a chart is drawn
+extern chart::GeoRect ExportArea;     // whole world until an area is marked
+extern chart::GeoRect LightSelectRect[3];
+
+// ---- Start values the program relies on ----
+extern uint8_t FollowShip;
+extern int LevelRequest;
+extern int RedrawRequest;
+extern int AutoLevelCounter;
+extern int AutoLevelHold;
+extern int CursorShapeRequest;
+extern uint8_t NoModalDialog;
+extern uint8_t DrawingMainView;
+extern int IdleCounter;
+struct TSize { int32_t cx, cy; };
+extern TSize ScreenPixels;
+extern TSize ScreenMillimetres;
+extern int MonitorInches;
+extern TSize PixelsPerMetre;
+extern TSize SecondMonitorSize;
+extern uint8_t AisEnabled;
+extern int RadarSourcePorts[2];
+extern std::atomic<int> NavPort, GpsPort, AisPort, RadarPort;
+extern char HemisphereNS, HemisphereEW;
+extern int SelectedWaypoint;
+extern int ShownMouseMode;
+extern int LineColour;
+extern const int HitRadius;
+extern int AutoSensitivity, ShipOffCentre;
+extern int CourseVectorMinutes;
+extern int ColourScheme;  // 0 day, 1 dusk, 2 evening, 3 night
+extern int TideState;

@@ -1,0 +1,3 @@
+#include "shell/ProgramEntry.h"
+
+int main(int argc, char** argv) { return OwlMain(argc, argv); }
