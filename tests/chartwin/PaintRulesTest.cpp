@@ -19,7 +19,9 @@ TEST(PaintRules, CopyOrCompose) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(chartwin::PaintIsCopyOnly(c.settled, c.redraw), c.copyOnly) << c.settled << " " << c.redraw;
-    if (!c.copyOnly) EXPECT_EQ(chartwin::RedrawRequestAfterCompose(c.redraw), c.after) << c.redraw;
+    if (!c.copyOnly) {
+      EXPECT_EQ(chartwin::RedrawRequestAfterCompose(c.redraw), c.after) << c.redraw;
+    }
   }
 }
 
