@@ -391,9 +391,9 @@ int DataFile::Open(const FileDefinition& definition, std::unique_ptr<DataFile>& 
   if (int rc = f->lock_.Acquire(definition.name + ".lck")) return rc;
   // A data file of no bytes never held a record (a creation cut short): it counts as absent.
   if (!FileHasContent(definition.name)) return kNoDataFile;
-  if (!FileExists(f->indexName_)) return kNoIndexFile;
   if (int rc = f->Connect()) return rc == kNoDataFile ? kDataDamaged : rc;
   if (int rc = f->CheckDataMeta()) return rc;
+  if (!FileExists(f->indexName_)) return kNoIndexFile;
   if (int rc = f->AttachIndex(false)) return rc;
   bool stale = false;
   if (int rc = f->CheckIndexMeta(stale)) return rc;
