@@ -1,5 +1,7 @@
 #include "platform/tides/TideData.h"
 
+#include "platform/tides/IsolatedLoad.h"
+
 #include <tcd.h>
 
 #include <algorithm>
@@ -199,7 +201,7 @@ std::shared_ptr<const DataSet> LoadDataSet(const std::string& path, int* status)
   auto set = std::make_shared<DataSet>();
   {
     std::lock_guard<std::mutex> lock(LibtcdMutex());
-    for (const auto& f : files) LoadFile(f, *set);
+    for (const auto& f : files) LoadFileIsolated(f, *set, LoadFile);
   }
   if (set->stations.empty()) return nullptr;
   result = 0;

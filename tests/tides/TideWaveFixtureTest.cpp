@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "platform/tides/CivilDate.h"
@@ -279,6 +280,66 @@ TEST_F(TideFixture, LoadFailsCleanlyAndKeepsPreviousData) {
   TD_DoneTides();  // twice is harmless
   kept.Calculate(0.06f, 5, 3, 2024);
   EXPECT_EQ(kept.GetNumPoints(), 401);
+}
+
+}  // namespace
+
+namespace {
+
+// A zone the system does not know: the file's meridian when it names one, else the nearest
+// whole hour of longitude.
+TEST_F(TideFixture, TimeZoneWithoutZoneDatabaseEntry) {
+  struct Case { int zoneOffset; double lon; int expect; } cases[] = {
+      {-500, -71.05, 5}, {100, 10.75, -1}, {0, 10.75, -1}, {0, -71.05, 5}, {0, 179.9, -12},
+  };
+  for (const auto& c : cases) {
+    FixtureStation s = Reference("meters", c.zoneOffset);
+    s.zone = ":No/Such_Zone";
+    s.longitude = c.lon;
+    Load({s});
+    IndexFileStruct rec;
+    ASSERT_EQ(TD_GetTidePoint(0, &rec), 0);
+    TideWave w(rec.latitude, rec.longitude, nullptr, 0);
+    EXPECT_EQ(w.GetTimeZone(), c.expect) << c.zoneOffset << " " << c.lon;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Sun times come in station standard time (CET for Oslo, so an hour before the summer clock):
+// Oslo on midsummer day 2024 has sunrise 03:54 and sunset 22:44 CEST.
+TEST_F(TideFixture, SunTimesInStationStandardTime) {
+  FixtureStation polar = Reference();
+  polar.name = "Longyearbyen";
+  polar.latitude = 78.22;
+  polar.longitude = 15.65;
+  Load({Reference(), polar});
+  TideWave oslo(3595, 645, nullptr, 0);
+  oslo.Calculate(0.06f, 21, 6, 2024);
+  TideTime rise, set, dawn, dusk;
+  oslo.GetSunRize(rise);
+  oslo.GetSunSet(set);
+  oslo.GetBeginTwilight(dawn);
+  oslo.GetEndTwilight(dusk);
+  EXPECT_NEAR(rise.hour * 60 + rise.minute, 2 * 60 + 54, 2);
+  EXPECT_NEAR(set.hour * 60 + set.minute, 21 * 60 + 44, 2);
+  ASSERT_GE(dawn.hour, 0);
+  ASSERT_GE(dusk.hour, 0);
+  EXPECT_LT(dawn.hour * 60 + dawn.minute, rise.hour * 60 + rise.minute);
+  EXPECT_GT(dusk.hour * 60 + dusk.minute, set.hour * 60 + set.minute);
+
+  TideWave north(4693, 939, nullptr, 0);
+  ASSERT_TRUE(north.HasStation());
+  north.Calculate(0.06f, 21, 12, 2024);
+  EXPECT_EQ(north.GetPredictionMonth(), 12);
+  EXPECT_GT(north.GetPortLat(), 0);
+  for (auto get : {&TideWave::GetSunRize, &TideWave::GetSunSet, &TideWave::GetBeginTwilight, &TideWave::GetEndTwilight}) {
+    TideTime t{5, 5};
+    (north.*get)(t);
+    EXPECT_EQ(t.hour, -1);
+  }
 }
 
 }  // namespace
