@@ -88,9 +88,9 @@ int TPresLib::procedureFor(int classCode, int geometryType) const {
   const SymbClassRule* r = ruleFor(classCode);
   switch (geometryType) {
     case symb::kGeomPoint:
-    case symb::kGeomMultiPoint: return r ? r->point : kSymbPointMark;
-    case symb::kGeomLine: return r ? r->line : kSymbPlainLine;
-    case symb::kGeomArea: return r ? r->area : kSymbNone;
+    case symb::kGeomMultiPoint: return r ? r->point : int(kSymbPointMark);
+    case symb::kGeomLine: return r ? r->line : int(kSymbPlainLine);
+    case symb::kGeomArea: return r ? r->area : int(kSymbNone);
     default: return kSymbNone;
   }
 }

@@ -235,19 +235,19 @@ void SymbCoastline(TMapContext* ctx, GdbObject* o, MapObject* g) {
   const SymbClassRule* r = RuleOf(o);
   const int kind = symb::Kind(g);
   if (kind == symb::kGeomArea && r && r->fill >= 0) FillParts(ctx, g, C(r->fill));
-  StrokeParts(ctx, g, C(r && r->stroke >= 0 ? r->stroke : kCmCoastline), r ? std::max<int>(1, r->width) : 2, 0,
+  StrokeParts(ctx, g, C(r && r->stroke >= 0 ? r->stroke : int(kCmCoastline)), r ? std::max<int>(1, r->width) : 2, 0,
               kind == symb::kGeomArea);
 }
 
 void SymbStyledLine(TMapContext* ctx, GdbObject* o, MapObject* g) {
   const SymbClassRule* r = RuleOf(o);
-  StrokeParts(ctx, g, C(r && r->stroke >= 0 ? r->stroke : kCmPlain), r ? std::max<int>(1, r->width) : 1,
+  StrokeParts(ctx, g, C(r && r->stroke >= 0 ? r->stroke : int(kCmPlain)), r ? std::max<int>(1, r->width) : 1,
               r ? r->dash : 0, symb::Kind(g) == symb::kGeomArea);
 }
 
 void SymbBoundary(TMapContext* ctx, GdbObject* o, MapObject* g) {
   const SymbClassRule* r = RuleOf(o);
-  const uint32_t colour = C(r && r->stroke >= 0 ? r->stroke : kCmTraffic);
+  const uint32_t colour = C(r && r->stroke >= 0 ? r->stroke : int(kCmTraffic));
   StrokeParts(ctx, g, colour, r ? std::max<int>(1, r->width) : 1, r ? r->dash : 6, true);
   if (ctx->mode() & kModeSimplified) return;
   Rect b = symb::Box(g);
