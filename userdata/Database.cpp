@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/MessageBox.h"
+#include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 
@@ -45,12 +46,6 @@ template <size_t N>
 void Put(uint8_t (&key)[N], int& at, const void* field, int length) {
   std::memcpy(key + at, field, length);
   at += length;
-}
-
-// The program cannot go on with its database: the fatal box; the caller goes on, as after
-// every fatal error, and the program ends when its message loop next runs.
-void FatalExit() {
-  os::MessageBox("Exit", "ERROR !!", os::MB_TASKMODAL | os::MB_ICONSTOP | os::MB_SETFOREGROUND | os::MB_OK);
 }
 
 void Report(int result, const std::string& caption) {
@@ -148,14 +143,14 @@ bool DbaseWin::OpenLadder(const isam::FileDefinition& definition, const char* na
   if (rc == isam::kOk) {
     if (idFile && isam::GETFIL(kIdFile, isam::kFileMode) != kObjectMode) {
       Report(1, "Use single user database and DLL!");
-      FatalExit();
+      FatalError("Exit");
       usable_ = false;
     }
     return true;
   }
   if (rc == isam::kLocked) {
     Report(rc, "Open " + n);
-    FatalExit();
+    FatalError("Exit");
     usable_ = false;
     return false;
   }
@@ -167,7 +162,7 @@ bool DbaseWin::OpenLadder(const isam::FileDefinition& definition, const char* na
   if (rc == isam::kOk) {
     if ((rc = isam::OPNIFIL(definition)) != isam::kOk) {
       Report(rc, "ReOpen " + n);
-      FatalExit();
+      FatalError("Exit");
       usable_ = false;
     }
     return true;
@@ -175,7 +170,7 @@ bool DbaseWin::OpenLadder(const isam::FileDefinition& definition, const char* na
   Report(rc, "Rebuild " + n);
   if ((rc = isam::CREIFIL(definition)) != isam::kOk) {
     Report(rc, "Create " + n);
-    FatalExit();
+    FatalError("Exit");
     usable_ = false;
     return rc != isam::kLocked;
   }
@@ -202,17 +197,17 @@ void DbaseWin::RebuildAll() {
     int rc = isam::CLIFIL(s.definition);
     if (rc != isam::kOk) {
       Report(rc, "Close " + n);
-      FatalExit();
+      FatalError("Exit");
     }
     if ((rc = isam::RBLIFIL(s.definition)) != isam::kOk) {
       Report(rc, "Rebuild " + n);
-      FatalExit();
+      FatalError("Exit");
       usable_ = false;
       continue;
     }
     if ((rc = isam::OPNIFIL(s.definition)) != isam::kOk) {
       Report(rc, "ReOpen " + n);
-      FatalExit();
+      FatalError("Exit");
       usable_ = false;
     }
   }

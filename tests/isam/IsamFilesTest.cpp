@@ -197,6 +197,7 @@ TEST_F(IsamFiles, KilledWriterLeavesEveryCompletedCall) {
   isam::CloseAllFiles();
   std::mt19937 random(12345);
   int nextId = 1;
+  std::vector<int32_t> completed;   // ids whose header and note calls both returned
   for (int round = 0; round < 4; ++round) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -219,19 +220,21 @@ TEST_F(IsamFiles, KilledWriterLeavesEveryCompletedCall) {
     close(pipeFds[1]);
     int acknowledged = 0, target = 30 + static_cast<int>(random() % 300);
     int32_t id = 0;
-    while (acknowledged < target && read(pipeFds[0], &id, 4) == 4) ++acknowledged;
+    while (acknowledged < target && read(pipeFds[0], &id, 4) == 4) {
+      ++acknowledged;
+      completed.push_back(id);
+    }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(pipeFds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
     ASSERT_EQ(acknowledged, target);
-    int lastDone = firstId + acknowledged - 1;
 
     ASSERT_EQ(isam::INTISAM(18, 15, 8), isam::kOk);
     ASSERT_EQ(isam::OPNIFIL(headers), isam::kOk) << "round " << round;
     ASSERT_EQ(isam::OPNIFIL(notes), isam::kOk) << "round " << round;
-    for (int32_t done = 1; done <= lastDone; ++done) {
+    for (int32_t done : completed) {
       Header h = MakeHeader(1, done, -done * 97, done * 31);
       ASSERT_NE(isam::EQLKEY(kByTypePos, Target(kByTypePos, h).data()), 0) << done;
       Note n;
@@ -241,10 +244,13 @@ TEST_F(IsamFiles, KilledWriterLeavesEveryCompletedCall) {
       ASSERT_EQ(isam::EQLREC(kNoteKey, t.data(), &n), isam::kOk) << done;
       ASSERT_EQ(isam::GETVLEN(kNotes), 8 + done % 700) << done;
     }
-    // The call that was cut off is either wholly there or not at all, in every key.
+    // The writer may have run ahead of what was read from it, but what is there has no gap,
+    // and the call that was cut off is either wholly there or not at all, in every key.
     int count = CountByKey(kById);
-    EXPECT_GE(count, lastDone);
-    EXPECT_LE(count, lastDone + 1);
+    EXPECT_GE(count, firstId - 1 + acknowledged);
+    Header last;
+    ASSERT_EQ(isam::LTEREC(kById, Target(kById, MakeHeader(0, INT32_MAX, 0, 0)).data(), &last), isam::kOk);
+    EXPECT_EQ(last.id, count);
     EXPECT_EQ(CountByKey(kByTypePos), count);
     EXPECT_EQ(CountByKey(kByTypeId), count);
     nextId = count + 1;

@@ -28,6 +28,9 @@ class UserDb : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "userdb-XXXXXX").string();
     folder = mkdtemp(pattern.data());
     PointAt(folder);
+    // The boxes are the subject here: they go to the recorder, not to the headless log.
+    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless = h;
+    unsetenv("FEROLUND_HEADLESS");
     previous = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
       boxes.emplace_back(caption, text);
       return os::IDOK;
@@ -39,6 +42,7 @@ class UserDb : public ::testing::Test {
     db.reset();
     isam::CloseAllFiles();
     os::SetMessageBoxHandler(previous);
+    if (!headless.empty()) setenv("FEROLUND_HEADLESS", headless.c_str(), 1);
     View3DAvailable = 0;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -102,7 +106,7 @@ class UserDb : public ::testing::Test {
   bool HasNote(int32_t id) { return isam::EQLKEY(kInfoKey, InfoKey(id).b) != 0; }
   bool HasObject(uint16_t type, int32_t id) { return isam::EQLKEY(kIdKeyTypeId, ObjectKey(type, id).b) != 0; }
 
-  std::string folder;
+  std::string folder, headless;
   std::vector<Box> boxes;
   os::MessageBoxHandler previous;
   std::unique_ptr<DbaseWin> db;
