@@ -1,5 +1,7 @@
 #include "shell/Globals.h"
 
+#include "platform/os/Process.h"
+
 char IniPath[260];
 char ProgramFolder[260];
 char Cm93Root[256];
@@ -46,6 +48,10 @@ std::atomic<uint8_t> LiabilityWarningPending{0};
 time_t NowTime;
 struct tm NowTm;
 KavlonApp* TheApp;
+os::ProcessInfo GeneratorProcess;
+os::ProcessInfo ViewerProcess;
+int32_t View3DRecord[31];
+static_assert(sizeof View3DRecord == 124);
 
 chart::Point OwnWindowPoint;
 chart::Rect ChartWindowRect{-1, -1, -1, -1};
@@ -81,3 +87,22 @@ int AutoSensitivity = 70, ShipOffCentre = 70;
 int CourseVectorMinutes = 30;
 int ColourScheme = 0;
 int TideState = 0;
+
+uint8_t ViewSettled;
+uint8_t View3DReady;
+uint8_t CourseUp;
+uint8_t PlottingScreen;
+uint8_t ChartBackground2D;
+uint8_t MainWindowVisible;
+uint8_t OwnShipDrawn;
+uint8_t FastLookAhead;
+uint8_t PlaceMarkDrawn;
+uint8_t BandHasData[8];
+int ChartBand;
+double ZoomFactor = 1.0;  // the first band command sets it too; never a value outside the nine
+int ObjectEditState;
+int MouseMode;
+int PickListKind;
+int LookAheadMargin;
+int PlaceNamePhase;
+double PixelsPerNm;

@@ -1,0 +1,124 @@
+#include "chartwin/MapWindow.h"
+
+#include "chartwin/ChartViewRules.h"
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/PaintRules.h"
+#include "platform/chart/BandScales.h"
+#include "platform/chart/ColorsMap.h"
+#include "platform/os/MessageBox.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Gdi.h"
+#include "shell/GlobalServices.h"
+#include "userdata/Database.h"
+#include "userdata/SetupRecord.h"
+#include "shell/Globals.h"
+
+TMapWindow* TheMapWindow = nullptr;
+
+namespace {
+
+int ValidLevel(int level) { return level >= 0 && level < chart::kLevelCount ? level : chart::kWorldLevel; }
+
+// The wait cursor for the time of a view change or a composition; the previous one comes back.
+class WaitCursor {
+ public:
+  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
+  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
+};
+
+}  // namespace
+
+TMapWindow::TMapWindow(ui::MDIClient& parent, const char* title, int level, double lon, double lat)
+    : ui::MDIChild(parent, title ? title : "") {
+  MaxDepthSetting = -1.0;
+  ViewGeoRect = chart::kWorldRect;
+  Attr.Style |= ui::WS_MAXIMIZE;
+  Level = ValidLevel(level);
+  BandScale = chart::BandScaleTable[Level];
+  DisplayScale = chart::DisplayScaleTable[Level];
+  Centre = {chart::deg2nrm(lon), chart::deg2nrm(lat)};
+  SetNoBackground();
+}
+
+void TMapWindow::SetupWindow() {
+  ui::MDIChild::SetupWindow();
+  ChartDC = new ui::ClientDC(*this);
+  TheMapWindow = this;
+  // The settings record read next may overwrite these display options.
+  for (int i = 0; i < 18; ++i) DisplayOptions[i] = 1;
+  Database = new DbaseWin(&MaxDepthSetting);
+  Database->SetupWindow();
+  TheDatabase->LoadSetup();
+
+  const chartwin::ScreenSize mm =
+      chartwin::ScreenMillimetresFor(MonitorInches, {ScreenMillimetres.cx, ScreenMillimetres.cy});
+  ScreenMillimetres = {mm.w, mm.h};
+  PixelsPerMetre.cx = PixelsPerMetre.cy = chartwin::PixelsPerMetreFrom(ScreenPixels.cx, ScreenMillimetres.cx);
+
+  const ui::Rect client = GetClientRect();
+  ChartWindowRect = {client.left, client.top, client.right, client.bottom};
+  RebuildMainView();
+  CreatePens();
+
+  // Without its heartbeat the window would look alive but follow nothing.
+  timerRunning_ = SetTimer(1, 100);
+  if (!timerRunning_) FatalError("Out of Timers");
+}
+
+TMapWindow::~TMapWindow() {
+  // The settings record with the unsaved track points goes to the store first; the database
+  // is then committed and closed here, so that nothing written this run is left open.
+  if (TheDatabase) TheDatabase->SaveSetup();
+  delete Database;
+  Database = nullptr;
+  if (timerRunning_) KillTimer(1);
+  DeletePens();
+  DropMemoryDCs();
+  delete ChartDC;
+  ChartDC = nullptr;
+  if (TheMapWindow == this) TheMapWindow = nullptr;
+}
+
+void TMapWindow::CreatePens() {
+  for (int i = 0; i < 12; ++i) {
+    const chartwin::PenSpec& p = chartwin::kPenTable[i];
+    Pens[i] = new ui::Pen(p.Style == 2 ? ui::PS_DOT : ui::PS_SOLID, p.Width,
+                          ui::PALETTEINDEX(chart::_anSp57ColorsMap[p.ColourEntry]));
+  }
+}
+
+void TMapWindow::DeletePens() {
+  for (auto*& p : Pens) {
+    delete p;
+    p = nullptr;
+  }
+}
+
+chartwin::ChartPassSettings TMapWindow::PassSettings() const {
+  chartwin::ChartPassSettings s;
+  s.ChartBand = ChartBand;
+  s.DepthNotMetric = DepthNotMetric != 0;
+  s.DepthFactor = DepthFactor;
+  s.AllContours = AllContours != 0;
+  s.AllSoundings = AllSoundings != 0;
+  s.PlottingScreen = PlottingScreen != 0;
+  for (int i = 0; i < 16; ++i) s.CategorySwitches[i] = DisplayOptions[i];
+  s.ZoomFactor = ZoomFactor;
+  s.DrawingMainView = DrawingMainView != 0;
+  s.NorthUp = NorthUp != 0;
+  s.FollowShip = FollowShip != 0;
+  s.ChartBackground2D = ChartBackground2D != 0;
+  s.View3DReady = View3DReady != 0;
+  s.MainWindowVisible = MainWindowVisible != 0;
+  s.FlashingLightsMode = FlashingLightsMode;
+  s.ColourScheme = ColourScheme;
+  s.ClientRect = ChartWindowRect;
+  return s;
+}
+
+void TMapWindow::ReleaseFocusAndCursor() {
+  if (!NoModalDialog) return;
+  ui::ClipCursor(nullptr);
+  SetFocus();
+}
