@@ -30,10 +30,17 @@ function(ferolund_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "FEROLUND_HEADLESS=1;QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # List-valued properties (two labels, three environment variables) do not survive
+  # gtest_discover_tests' PROPERTIES: the second item is taken for a property name. They are
+  # set by a script that ctest reads after the discovered tests.
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file}
+    "if(DEFINED ${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}\n"
+    "    ENVIRONMENT \"FEROLUND_HEADLESS=1;QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # Groups that CI builds on their own in the sanitizer trees.

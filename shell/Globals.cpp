@@ -1,5 +1,7 @@
 #include "shell/Globals.h"
 
+#include "platform/os/Process.h"
+
 char IniPath[260];
 char ProgramFolder[260];
 char Cm93Root[256];
@@ -46,6 +48,10 @@ std::atomic<uint8_t> LiabilityWarningPending{0};
 time_t NowTime;
 struct tm NowTm;
 KavlonApp* TheApp;
+os::ProcessInfo GeneratorProcess;
+os::ProcessInfo ViewerProcess;
+int32_t View3DRecord[31];
+static_assert(sizeof View3DRecord == 124);
 
 chart::Point OwnWindowPoint;
 chart::Rect ChartWindowRect{-1, -1, -1, -1};

@@ -56,7 +56,7 @@ extern uint8_t View3DAvailable;
 
 using BLPutRxFn = void (*)(int counter, const void* record, int length);
 using DLGetRxFn = int (*)(void* record);
-using TPutLimitFn = void (*)(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax);
+using TPutLimitFn = void (*)(int32_t north, int32_t south, int32_t west, int32_t east, int32_t scale);
 using TPutCursorFn = void (*)(int32_t x, int32_t y);
 using TPutWPosFn = void (*)(int, int);
 using TGetMarkFn = void (*)(int*, int*);
@@ -84,6 +84,11 @@ extern std::atomic<uint8_t> LiabilityWarningPending;
 extern time_t NowTime;
 extern struct tm NowTm;
 extern KavlonApp* TheApp;
+extern os::ProcessInfo GeneratorProcess;  // Grelmo, started by the program entry
+extern os::ProcessInfo ViewerProcess;     // Tuvask, started by the 3D view switch
+
+// The 2D/3D mailbox record: 31 little-endian int32 words, indexed by byte offset / 4.
+extern int32_t View3DRecord[31];
 
 // ---- Positions and rectangles ----
 extern chart::Point OwnWindowPoint;

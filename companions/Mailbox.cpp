@@ -1,0 +1,72 @@
+#include "companions/MailboxLayout.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace companions {
+
+std::string MailboxName(const char* which) {
+  const char* prefix = std::getenv("FEROLUND_MAILBOX_PREFIX");
+  std::string base = prefix && *prefix ? std::string(prefix) : "ferolund-" + std::to_string(::getuid());
+  if (base[0] != '/') base = "/" + base;
+  return base + "-" + which;
+}
+
+void* MapMailbox(const std::string& name, uint32_t size) {
+  bool creator = true;
+  int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    creator = false;
+    fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0600);
+  }
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (creator) {
+    if (::ftruncate(fd, size) != 0) {
+      ::close(fd);
+      ::shm_unlink(name.c_str());
+      return nullptr;
+    }
+  } else {
+    // The creator may not have sized it yet.
+    for (int i = 0; i < 200 && ::fstat(fd, &st) == 0 && st.st_size < static_cast<off_t>(size); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(size) || st.st_uid != ::getuid()) {
+      ::close(fd);
+      return nullptr;
+    }
+  }
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (p == MAP_FAILED) return nullptr;
+  auto* magic = static_cast<std::atomic<uint32_t>*>(p);
+  auto* sizeField = reinterpret_cast<uint32_t*>(static_cast<char*>(p) + sizeof(std::atomic<uint32_t>));
+  auto* lock = reinterpret_cast<pthread_mutex_t*>(static_cast<char*>(p) + 2 * sizeof(uint32_t));
+  if (creator) {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    pthread_mutex_init(lock, &attr);
+    pthread_mutexattr_destroy(&attr);
+    *sizeField = size;
+    magic->store(kMailboxMagic, std::memory_order_release);
+    return p;
+  }
+  for (int i = 0; i < 200 && magic->load(std::memory_order_acquire) != kMailboxMagic; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (magic->load(std::memory_order_acquire) != kMailboxMagic || *sizeField != size) {
+    ::munmap(p, size);
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace companions

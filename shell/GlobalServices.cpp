@@ -1,0 +1,78 @@
+#include "shell/GlobalServices.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/os/Event.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/os/Shutdown.h"
+#include "platform/os/Signals.h"
+#include "shell/Globals.h"
+#include "shell/StartupSettings.h"
+
+namespace {
+
+std::mutex servicesMutex;
+std::function<void(const char*)> statusSink;
+std::function<void(MainWindowShow)> showHandler;
+
+void ShowMainWindow(MainWindowShow how) {
+  std::function<void(MainWindowShow)> handler;
+  {
+    std::lock_guard<std::mutex> lock(servicesMutex);
+    handler = showHandler;
+  }
+  if (handler) handler(how);
+}
+
+}  // namespace
+
+void StatusMessage(const char* format, ...) {
+  std::function<void(const char*)> sink;
+  {
+    std::lock_guard<std::mutex> lock(servicesMutex);
+    sink = statusSink;
+  }
+  if (!sink || !format) return;
+  char text[1000];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  sink(text);
+}
+
+void SetStatusMessageSink(std::function<void(const char*)> sink) {
+  std::lock_guard<std::mutex> lock(servicesMutex);
+  statusSink = std::move(sink);
+}
+
+void MinimizeMainWindow() { ShowMainWindow(MainWindowShow::Minimized); }
+void MaximizeMainWindow() { ShowMainWindow(MainWindowShow::Maximized); }
+
+void SetMainWindowShowHandler(std::function<void(MainWindowShow)> handler) {
+  std::lock_guard<std::mutex> lock(servicesMutex);
+  showHandler = std::move(handler);
+}
+
+void FatalError(const char* text) {
+  os::MessageBox(text ? text : "", "ERROR !!", os::MB_TASKMODAL | os::MB_ICONSTOP | os::MB_SETFOREGROUND | os::MB_OK);
+  // A fatal error is not a normal end: whoever started the plotter must be able to tell.
+  os::PostQuit(kFatalErrorExitCode);
+}
+
+int ShutdownWindows() {
+  CloseSerialPorts();
+  if (os::CurrentShutdownService().PowerOff()) return 1;
+  os::MessageBox("Maskinen ble ikke slått av", WindowTitle, os::MB_TASKMODAL | os::MB_ICONEXCLAMATION | os::MB_OK);
+  ReopenSerialPorts();
+  return 0;
+}
+
+void EndProgramInOrder() { os::PostQuit(0); }
+
+void InstallTerminationHandling() {
+  os::InstallTerminationHandler([](int) { os::PostToGuiThread(EndProgramInOrder); });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The small shell services that many parts of the program call: the status-bar message
+// line, minimising and maximising the main window, the one fatal-error path and switching
+// the machine off.
+#include <functional>
+
+// Formats like printf into at most 999 characters and shows the text in the message area of
+// the status bar. Dropped while the frame has not installed its sink.
+void StatusMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The frame installs where the text goes (empty: dropped again).
+void SetStatusMessageSink(std::function<void(const char* text)> sink);
+
+enum class MainWindowShow { Minimized, Maximized };
+void MinimizeMainWindow();
+void MaximizeMainWindow();
+// The application installs how its main window is shown (empty: the calls do nothing).
+void SetMainWindowShowHandler(std::function<void(MainWindowShow)> handler);
+
+// Shows text in a box captioned "ERROR !!" and asks the message loop to end with exit
+// status 1. Returns to the caller, which goes on. Called on a thread other than the GUI
+// thread it only shows the box: no loop reads that thread's quit request.
+void FatalError(const char* text);
+inline constexpr int kFatalErrorExitCode = 1;
+
+// Stops the serial threads, closes the stop event and asks for the power-off. Returns
+// non-zero when it was accepted. When refused, says so and opens the ports again so that
+// the plotter goes on working.
+int ShutdownWindows();
+
+// SIGTERM and SIGINT end the program in the order the switch-off dialog's save path does.
+void InstallTerminationHandling();
+// What a termination request does on the GUI thread.
+void EndProgramInOrder();
