@@ -1,6 +1,7 @@
 #include "navio/NmeaParser.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
+#include "platform/os/Clock.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
 
@@ -1029,6 +1031,11 @@ int ParseNmeaInput(int slot, ParseTally* tally) {
 
 namespace {
 
+bool Headless() {
+  const char* h = std::getenv("FEROLUND_HEADLESS");
+  return h != nullptr && std::strcmp(h, "1") == 0;
+}
+
 bool ValidDate(int year, int month, int day) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year < 1980 || year > 2200 || month < 1 || month > 12 || day < 1) return false;
@@ -1053,17 +1060,20 @@ void SetClockFromFix(bool dateDue) {
   FixYear = year;
   timespec current{};
   clock_gettime(CLOCK_REALTIME, &current);
-  tm broken{};
-  broken.tm_year = year - 1900;
-  broken.tm_mon = FixMonth - 1;
-  broken.tm_mday = FixDay;
-  broken.tm_hour = FixHour;
-  broken.tm_min = FixMinute;
-  broken.tm_sec = FixSecond;
-  timespec utc{timegm(&broken), current.tv_nsec / 1000000 * 1000000};
+  os::SystemTime utc;
+  utc.year = year;
+  utc.month = FixMonth;
+  utc.day = FixDay;
+  utc.hour = FixHour;
+  utc.minute = FixMinute;
+  utc.second = FixSecond;
+  utc.milliseconds = static_cast<int>(current.tv_nsec / 1000000);
   g_clockSetMs = now;
   if (dateDue) ClockDateSet = 1;
-  if (SetSystemClockFn f = SetSystemClockHook.load()) f(utc);
+  os::Clock& clock = os::CurrentClock();
+  // An unattended test run never moves the machine's own clock.
+  if (Headless() && dynamic_cast<os::SystemClock*>(&clock) != nullptr) return;
+  clock.SetSystemTime(utc);
 }
 
 }  // namespace

@@ -10,14 +10,7 @@ std::atomic<uint8_t> OwnShipDrawn{0};
 std::atomic<uint8_t> RadarRangePending{0};
 std::atomic<HandleDepthFn> HandleDepthHook{nullptr};
 std::atomic<MainViewTransformFn> MainViewTransformHook{nullptr};
-std::atomic<SetSystemClockFn> SetSystemClockHook{nullptr};
 std::atomic<SteadyMsFn> SteadyClockHook{nullptr};
-
-namespace {
-bool SetRealtimeClock(const timespec& utc) { return clock_settime(CLOCK_REALTIME, &utc) == 0; }
-}  // namespace
-
-void EnableSystemClockSetting() { SetSystemClockHook.store(&SetRealtimeClock); }
 
 int64_t SteadyNowMs() {
   if (SteadyMsFn f = SteadyClockHook.load()) return f();

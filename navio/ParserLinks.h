@@ -26,12 +26,6 @@ extern std::atomic<HandleDepthFn> HandleDepthHook;
 using MainViewTransformFn = bool (*)(chart::GeoPoint position, chart::Point* window);
 extern std::atomic<MainViewTransformFn> MainViewTransformHook;
 
-// Sets the system's UTC clock; failure is ignored. Null (the default) sets nothing; the
-// program installs the real setter with EnableSystemClockSetting.
-using SetSystemClockFn = bool (*)(const timespec& utc);
-extern std::atomic<SetSystemClockFn> SetSystemClockHook;
-void EnableSystemClockSetting();
-
 // Monotonic milliseconds, replaceable in tests (ZDA freshness, the hourly clock limit).
 using SteadyMsFn = int64_t (*)();
 extern std::atomic<SteadyMsFn> SteadyClockHook;

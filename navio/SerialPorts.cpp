@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "navio/NmeaParser.h"
+#include "platform/os/Event.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
 #include "platform/serial/SerialPort.h"
+#include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 
 uint8_t ReadBuffers[kSerialSlots][121];
@@ -48,15 +51,8 @@ struct Writer {
 };
 Writer g_writers[2];
 
-// Messages from the serial threads wait here for the GUI thread.
-std::mutex g_messageMutex;
-std::deque<std::string> g_messages;
-SerialMessageHandler g_handler;
-std::thread::id g_handlerThread = std::this_thread::get_id();
-
-void DefaultBox(const std::string& text) {
-  os::MessageBox(text, "ERROR !!", os::MB_TASKMODAL | os::MB_ICONSTOP | os::MB_SETFOREGROUND | os::MB_OK);
-}
+// The thread that opens and closes the ports (start-up, shut-down) reports straight away.
+std::thread::id g_controlThread = std::this_thread::get_id();
 
 bool WaitStop(int ms) {
   serial::StopSignal& stop = CommStop();
@@ -168,39 +164,14 @@ void WriterThread(int which) {
 
 }  // namespace
 
-void SetSerialMessageHandler(SerialMessageHandler handler) {
-  std::lock_guard<std::mutex> lock(g_messageMutex);
-  g_handler = std::move(handler);
-  g_handlerThread = std::this_thread::get_id();
-}
-
 void ReportSerialError(const std::string& text) {
-  SerialMessageHandler handler;
-  {
-    std::lock_guard<std::mutex> lock(g_messageMutex);
-    if (std::this_thread::get_id() != g_handlerThread) {
-      g_messages.push_back(text);
-      return;
-    }
-    handler = g_handler;
+  if (std::this_thread::get_id() == g_controlThread || os::IsGuiThread()) {
+    FatalError(text.c_str());
+    return;
   }
-  if (handler) handler(text);
-  else DefaultBox(text);
-}
-
-int DeliverSerialMessages() {
-  std::deque<std::string> pending;
-  SerialMessageHandler handler;
-  {
-    std::lock_guard<std::mutex> lock(g_messageMutex);
-    pending.swap(g_messages);
-    handler = g_handler;
-  }
-  for (const auto& m : pending) {
-    if (handler) handler(m);
-    else DefaultBox(m);
-  }
-  return static_cast<int>(pending.size());
+  os::PostToGuiThread([text] {
+    os::MessageBox(text, "ERROR !!", os::MB_TASKMODAL | os::MB_ICONSTOP | os::MB_SETFOREGROUND | os::MB_OK);
+  });
 }
 
 void PublishNmeaOutput(std::string_view text) {
@@ -216,6 +187,8 @@ void PublishNmeaOutput(std::string_view text) {
 
 bool OpenCommPort(int slot, const char* definition) {
   if (slot < 0 || slot >= kSerialSlots || definition == nullptr) return false;
+  g_controlThread = std::this_thread::get_id();
+  if (IniPath[0]) serial::LoadDeviceOverrides(IniPath);
   std::string def(definition);
   std::string device = serial::DefinitionDevice(def);
   serial::PortSettings settings;
@@ -284,6 +257,7 @@ void CreateWriterThread(int which) {
 void CloseCommPorts() {
   serial::StopSignal& stop = CommStop();
   stop.Set();
+  if (CommStopEvent) CommStopEvent->Set();
   for (int slot = 0; slot < kSerialSlots; ++slot) {
     serial::Port* port;
     {
@@ -309,6 +283,7 @@ void CloseCommPorts() {
     w.slot = -1;
   }
   stop.Reset();
+  if (CommStopEvent) CommStopEvent->Reset();
 }
 
 int ResetLastFix(int slot) {

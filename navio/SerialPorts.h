@@ -30,11 +30,7 @@ int ResetLastFix(int slot);
 void SetAlarmLine(bool on);
 bool SlotOpen(int slot);
 
-// Failures of the serial layer go to one handler (the fatal-error box of the shell). A
-// failure seen on a serial thread is queued and handed over when the GUI thread calls
-// DeliverSerialMessages (the chart timer does, every tick); one seen on the thread that
-// installed the handler is handed over at once.
-using SerialMessageHandler = std::function<void(const std::string& text)>;
-void SetSerialMessageHandler(SerialMessageHandler handler);  // empty: the default box
+// Failures: on the thread that opens and closes the ports they go to FatalError (box, then
+// the program ends when its message loop turns); on a serial thread the box is shown on the
+// GUI thread and the program goes on.
 void ReportSerialError(const std::string& text);
-int DeliverSerialMessages();

@@ -2,12 +2,14 @@
 // Shared set-up for the navigation tests: a clean start state, sentences with their
 // checksum, a recording clock and a test clock for freshness rules.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "navio/NavGeo.h"
+#include "platform/os/Clock.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
@@ -18,14 +20,19 @@
 
 namespace navtest {
 
-inline std::vector<timespec>& ClockSets() {
-  static std::vector<timespec> sets;
-  return sets;
-}
-inline bool RecordClock(const timespec& t) {
-  ClockSets().push_back(t);
-  return false;  // as without privilege
-}
+// Records clock settings and refuses them, as without privilege.
+class RecordingClock : public os::FakeClock {
+ public:
+  bool SetSystemTime(const os::SystemTime& utc) override {
+    Sets().push_back(utc);
+    return false;
+  }
+  static std::vector<os::SystemTime>& Sets() {
+    static std::vector<os::SystemTime> sets;
+    return sets;
+  }
+};
+inline std::vector<os::SystemTime>& ClockSets() { return RecordingClock::Sets(); }
 inline int64_t& FakeNowMs() {
   static int64_t now = 1000000;
   return now;
@@ -86,7 +93,7 @@ inline void ResetAll() {
   _BLPutRx = nullptr;
   OwnPosition = {};
   ClockSets().clear();
-  SetSystemClockHook = &RecordClock;
+  os::SetClock(std::make_unique<RecordingClock>());
   SteadyClockHook = &FakeSteady;
 }
 

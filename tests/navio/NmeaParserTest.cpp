@@ -415,19 +415,7 @@ TEST_F(Parser, VdmFragmentsAreJoinedPerSequenceAndChannelInOrder) {
   EXPECT_EQ(AisPayload[0], 0);
 }
 
-class Clock : public Parser {
- protected:
-  static time_t Utc(int y, int mo, int d, int h, int mi, int s) {
-    tm b{};
-    b.tm_year = y - 1900;
-    b.tm_mon = mo - 1;
-    b.tm_mday = d;
-    b.tm_hour = h;
-    b.tm_min = mi;
-    b.tm_sec = s;
-    return timegm(&b);
-  }
-};
+using Clock = Parser;
 
 TEST_F(Clock, SetOnlyFromAFreshValidDateAtMostHourly) {
   auto& sets = navtest::ClockSets();
@@ -440,7 +428,12 @@ TEST_F(Clock, SetOnlyFromAFreshValidDateAtMostHourly) {
   Feed(0, Nmea("GPZDA,120001,07,09,2018,00,00"));
   Feed(0, Nmea("GPGGA,120002,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,"));
   ASSERT_EQ(sets.size(), 1u);
-  EXPECT_EQ(sets[0].tv_sec, Utc(2018, 9, 7, 12, 0, 2));
+  EXPECT_EQ(sets[0].year, 2018);
+  EXPECT_EQ(sets[0].month, 9);
+  EXPECT_EQ(sets[0].day, 7);
+  EXPECT_EQ(sets[0].hour, 12);
+  EXPECT_EQ(sets[0].minute, 0);
+  EXPECT_EQ(sets[0].second, 2);
   EXPECT_EQ(ClockDateSet, 1);
 
   // Within the hour: no second setting, even when the hour rule asks again.
