@@ -87,3 +87,22 @@ int AutoSensitivity = 70, ShipOffCentre = 70;
 int CourseVectorMinutes = 30;
 int ColourScheme = 0;
 int TideState = 0;
+
+uint8_t ViewSettled;
+uint8_t View3DReady;
+uint8_t CourseUp;
+uint8_t PlottingScreen;
+uint8_t ChartBackground2D;
+uint8_t MainWindowVisible;
+uint8_t OwnShipDrawn;
+uint8_t FastLookAhead;
+uint8_t PlaceMarkDrawn;
+uint8_t BandHasData[8];
+int ChartBand;
+double ZoomFactor = 1.0;  // the first band command sets it too; never a value outside the nine
+int ObjectEditState;
+int MouseMode;
+int PickListKind;
+int LookAheadMargin;
+int PlaceNamePhase;
+double PixelsPerNm;

@@ -127,3 +127,23 @@ extern int AutoSensitivity, ShipOffCentre;
 extern int CourseVectorMinutes;
 extern int ColourScheme;  // 0 day, 1 dusk, 2 evening, 3 night
 extern int TideState;
+
+// ---- View state shared by the chart window, its timer and mouse, and the shell ----
+extern uint8_t ViewSettled;        // 0 after every change of view until the timer's next half tick
+extern uint8_t View3DReady;
+extern uint8_t CourseUp;
+extern uint8_t PlottingScreen;
+extern uint8_t ChartBackground2D;
+extern uint8_t MainWindowVisible;
+extern uint8_t OwnShipDrawn;
+extern uint8_t FastLookAhead;
+extern uint8_t PlaceMarkDrawn;
+extern uint8_t BandHasData[8];     // per level: chart coverage at the centre or own ship
+extern int ChartBand;              // 1..7 for the levels 0..6, 0 for the world
+extern double ZoomFactor;          // one of 0.25, 0.5, 1, 2 ... 64
+extern int ObjectEditState;
+extern int MouseMode;
+extern int PickListKind;
+extern int LookAheadMargin;
+extern int PlaceNamePhase;
+extern double PixelsPerNm;

@@ -86,6 +86,8 @@ class TMapContext {
   double depthUnit_ = 1.0;
   int font_ = 0;
   std::unique_ptr<SymbolPainter> painter_;
+  MapObject* geometry_ = nullptr;  // reused for every object drawn
+  TMapContext* previous_ = nullptr;
 };
 
 }  // namespace chart

@@ -1,0 +1,102 @@
+#pragma once
+// The one chart window of the program: the MDI child that shows the chart, the own ship and
+// every overlay, and whose 100 ms timer drives the program.
+#include <cstdint>
+
+#include "chartwin/MapWindowCore.h"
+#include "platform/chart/GeoTypes.h"
+#include "platform/ui/MDI.h"
+
+namespace ui { class DC; class Pen; class Bitmap; }
+namespace chart { class GdbObject; class MapObject; class TMapContext; }
+
+class DbaseWin;
+class TArpaDlg; class TAisDlg; class TLightDlg; class TListDlg; class TIndexDlg;
+class TFloatingToolBox; class TPositionDlg; class TDateDlg; class TDepthDlg; class TWindDlg;
+class TAlarmDlg; class TBearingInfoDlg; class TGPSPosDlg; class TSOGCOGDlg; class TRouteInfoDlg1;
+class TRouteInfoDlg2; class TXMapWindow;
+namespace ui { class ButtonGadget; }
+
+class TMapWindow : public ui::MDIChild {
+ public:
+  // level 0..6 is a chart band A..G, 7 the world overview; anything else is taken as 7.
+  TMapWindow(ui::Window* parent, const char* title, int level, double longitudeDegrees, double latitudeDegrees);
+  ~TMapWindow() override;
+
+  static const char* GetClassName() { return "TMapWindow"; }
+  void SetupWindow() override;
+
+  void CreatePens();
+  void DeletePens();
+
+  // ---- Scale, centre and orientation ----
+  int SetChartScale(double scale);
+  int CentreChartOn(double longitudeDegrees, double latitudeDegrees);
+
+  // ---- Chart passes ----
+  virtual void RenderChart(double bandScale, double displayScale, int level, TMapWindowCore* view, ui::DC* dc,
+                           const chart::Rect* windowRect);
+  virtual void CollectChartLabels(ui::DC* dc, const chart::Rect* windowRect);
+  virtual void RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode);
+  virtual bool HasChartDataAt(int level, const chart::GeoPoint* point);
+
+  // ---- Painting ----
+  void EvPaint() override;
+  void EvSize(unsigned sizeType, ui::Size size) override;
+  void DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* windowRect);
+  void DrawOverlays(ui::DC* dc, const chart::Rect* windowRect);
+
+  // ---- Members ----
+  int32_t ChartQueryMask = 15;
+  int32_t CellLimitMask = 0;
+  int32_t Level = 7;
+  int32_t PathPointCounter = 0;
+  uint8_t PlacingSymbols = 0;
+  double BandScale = 0;
+  double MaxDepthSetting = -1.0;
+  double DisplayScale = 0;
+  chart::GeoPoint Centre{};
+  chart::GeoRect ViewGeoRect = chart::kWorldRect;
+  ui::Pen* Pens[12] = {};
+  chart::Point OverlayPoints[8] = {};
+  TArpaDlg* TargetDialog = nullptr;
+  TAisDlg* AisBox = nullptr;
+  TLightDlg* LightBox = nullptr;
+  TListDlg* PickList = nullptr;
+  TIndexDlg* IndexBox = nullptr;
+  DbaseWin* Database = nullptr;
+  TFloatingToolBox* RouteToolBox = nullptr;
+  TFloatingToolBox* SymbolToolBox = nullptr;
+  TFloatingToolBox* LineToolBox = nullptr;
+  TPositionDlg* PositionDialog = nullptr;
+  uint8_t HalfTick = 0;
+  ui::Bitmap* SymbolStrip = nullptr;
+  TDateDlg* DateBar = nullptr;
+  TDepthDlg* DepthBar = nullptr;
+  TWindDlg* WindBar = nullptr;
+  TAlarmDlg* AlarmBox = nullptr;
+  TBearingInfoDlg* BearingBar = nullptr;
+  TGPSPosDlg* PositionBar = nullptr;
+  TSOGCOGDlg* CourseSpeedBar = nullptr;
+  TRouteInfoDlg1* NextWaypointBar = nullptr;
+  TRouteInfoDlg2* WaypointEtaBar = nullptr;
+  ui::ButtonGadget* LookupButton = nullptr;
+  TXMapWindow* Inset = nullptr;
+  chart::Point LastMousePoint{};
+
+  // How many chart queries this window has opened (the painter's copy-only path opens none).
+  uint64_t QueryCount() const { return queryCount_; }
+
+ private:
+  void RebuildMainView();
+  void ApplyRotationAfterScale();
+  void FinishViewChange(bool fromScale);
+  bool EnsureMemoryDCs(ui::DC& paintDC);
+  void DropMemoryDCs();
+  void PasteSeabedPicture(ui::DC& target, const ui::Rect& client);
+
+  bool timerRunning_ = false;
+  uint64_t queryCount_ = 0;
+};
+
+extern TMapWindow* TheMapWindow;
