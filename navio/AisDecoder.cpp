@@ -156,7 +156,7 @@ bool ConvertAisPosition(bool check) {
   double lonDeg = lon / 600000.0, latDeg = lat / 600000.0;
   // 181 and 91 degrees say "not available"; nothing beyond the globe is a position.
   if (lonDeg > 180.0 || lonDeg < -180.0 || latDeg > 90.0 || latDeg < -90.0) return false;
-  chart::GeoPoint p{navgeo::DegToUnits(lonDeg), navgeo::DegToUnits(latDeg)};
+  chart::GeoPoint p{chart::deg2nrm(lonDeg), chart::deg2nrm(latDeg)};
   if (check) {
     double distance = 0, bearing = 0;
     RangeBearing(distance, bearing, OwnPosition, p);

@@ -812,7 +812,7 @@ void HandleFixedO(const char* line) {
   char ew[33] = "", ns[33] = "";
   void* out[] = {&F, &G, ew, &X, ns, &Y};
   ScanFixed(line, "%*1s%*f %*f  %f    %f    %1s  %f  %1s  %f", out);
-  if (!OwnShipDrawn.load()) return;
+  if (!OwnShipDrawn) return;
   if (F == 0 && X == 0 && Y == 0) return;
   float range, bearing;
   if (X == 0 && Y == 0) {
@@ -835,7 +835,7 @@ int HandleFixedT(int slot, const char* line, bool& assigned) {
   char lu[33] = "", lv[33] = "", ew[33] = "", ns[33] = "";
   void* out[] = {&number, lu, &U, lv, &V, ew, &X, ns, &Y, &cpa, &spare};
   ScanFixed(line, "%*1s%2d  %1s  %f    %1s   %f   %1s   %f   %1s   %f     %f     %3d", out);
-  if (!OwnShipDrawn.load()) return 0;
+  if (!OwnShipDrawn) return 0;
   if ((U == 0 && V == 0) || (X == 0 && Y == 0)) return 0;
   if (lu[0] == 'E') U = -U;
   if (lv[0] == 'N') V = -V;
@@ -1137,8 +1137,8 @@ void StoreReceivedWaypoint(int number, double longitude, double latitude) {
   if (!std::isfinite(latitude) || !std::isfinite(longitude)) return;
   if (latitude == 0.0 || std::fabs(latitude) > 85.0 || std::fabs(longitude) > 180.0) return;
   NavDataLock lock(NavDataMutex);
-  ReceivedWaypoints[number].longitude = navgeo::DegToUnits(longitude);
-  ReceivedWaypoints[number].latitude = navgeo::DegToUnits(latitude);
+  ReceivedWaypoints[number].longitude = chart::deg2nrm(longitude);
+  ReceivedWaypoints[number].latitude = chart::deg2nrm(latitude);
   ReceivedWaypoints[number].received = 1;
 }
 

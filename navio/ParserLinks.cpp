@@ -6,7 +6,6 @@ std::atomic<int32_t> MagneticVariation{0};
 std::atomic<int32_t> TransducerDepthCm{0};
 std::atomic<int32_t> RouteEditState{0};
 std::atomic<uint8_t> RadarMode{0};
-std::atomic<uint8_t> OwnShipDrawn{0};
 std::atomic<uint8_t> RadarRangePending{0};
 std::atomic<HandleDepthFn> HandleDepthHook{nullptr};
 std::atomic<MainViewTransformFn> MainViewTransformHook{nullptr};

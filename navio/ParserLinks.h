@@ -13,7 +13,6 @@ extern std::atomic<int32_t> MagneticVariation;      // whole degrees, west posit
 extern std::atomic<int32_t> TransducerDepthCm;      // depth of the transducer below the surface
 extern std::atomic<int32_t> RouteEditState;         // 0 while no route is being edited
 extern std::atomic<uint8_t> RadarMode;              // the chart follows the radar picture
-extern std::atomic<uint8_t> OwnShipDrawn;           // the own ship has been drawn on the chart
 // Requests the parser raises for the chart timer.
 extern std::atomic<uint8_t> RadarRangePending;
 

@@ -156,7 +156,7 @@ int UpdateTarget(int slot, int kind) {
   }
   chart::GeoPoint own = OwnPosition;
   if (NavRecord.targetDistance > 0) {
-    chart::GeoPoint p = navgeo::PointAt(own, NavRecord.targetBearing * navgeo::kRadPerDeg, NavRecord.targetDistance);
+    chart::GeoPoint p = chart::DPC(own, NavRecord.targetBearing * navgeo::kRadPerDeg, NavRecord.targetDistance);
     t.position = {p.x, p.y};
   } else {
     t.position = {own.x, own.y};

@@ -169,7 +169,7 @@ TEST_F(Ais, ClassAReportIsFiledWithinRange) {
   EXPECT_EQ(t.aisPosition.positionAccuracy, 1);
   EXPECT_EQ(t.aisPosition.channel, 'B');
   EXPECT_EQ(t.aisPosition.rawLatitude, f.lat);
-  EXPECT_EQ(t.position.y, navgeo::DegToUnits(60.0 + 47.0 / 60.0));
+  EXPECT_EQ(t.position.y, chart::deg2nrm(60.0 + 47.0 / 60.0));
   EXPECT_FLOAT_EQ(t.speed, 12.3f);
   EXPECT_FLOAT_EQ(t.course, 234.5f);
   EXPECT_STREQ(t.name, "");

@@ -99,7 +99,7 @@ inline void ResetAll() {
 
 // The own ship at a position in degrees (as the chart timer keeps it).
 inline void PlaceOwnShip(double lonDeg, double latDeg) {
-  OwnPosition = {navgeo::DegToUnits(lonDeg), navgeo::DegToUnits(latDeg)};
+  OwnPosition = {chart::deg2nrm(lonDeg), chart::deg2nrm(latDeg)};
 }
 
 class NavTest : public ::testing::Test {

@@ -319,8 +319,8 @@ TEST_F(Parser, WaypointsGoToTheReceiveBufferAndRteReplacesTheRoute) {
 
   Feed(0, Nmea("GPRTE,1,1,c,0,3,4,0,5"));
   EXPECT_EQ(RoutePointCount, 2);
-  EXPECT_EQ(RoutePoints[0].latitude, navgeo::DegToUnits(60.0));
-  EXPECT_EQ(RoutePoints[1].longitude, navgeo::DegToUnits(-10.0));
+  EXPECT_EQ(RoutePoints[0].latitude, chart::deg2nrm(60.0));
+  EXPECT_EQ(RoutePoints[1].longitude, chart::deg2nrm(-10.0));
   EXPECT_EQ(RoutePoints[0].forward, 1);
   EXPECT_GT(RoutePoints[0].legDistance, 0);
   EXPECT_EQ(ActiveRouteId, 0xffff);

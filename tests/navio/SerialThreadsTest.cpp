@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -77,6 +78,11 @@ class Threads : public navtest::NavTest {
       return serial::OpenTty(path, error, code);
     });
     boxes_.clear();
+    // Headless runs log boxes instead of asking the handler; these tests read the boxes.
+    // Changed only while no serial thread runs.
+    const char* h = std::getenv("FEROLUND_HEADLESS");
+    headless_ = h ? h : "";
+    unsetenv("FEROLUND_HEADLESS");
     os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
       std::lock_guard<std::mutex> lock(boxMutex_);
       boxes_.push_back(caption + ": " + text);
@@ -88,6 +94,7 @@ class Threads : public navtest::NavTest {
     serial::SetPortOpener(nullptr);
     serial::ClearDeviceOverrides();
     os::SetMessageBoxHandler(nullptr);
+    if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
   }
   std::vector<std::string> Boxes() {
     std::lock_guard<std::mutex> lock(boxMutex_);
@@ -95,6 +102,7 @@ class Threads : public navtest::NavTest {
   }
   static float WaterTemperature() { return NavRecordSnapshot().waterTemperature; }
 
+  std::string headless_;
   std::mutex boxMutex_;
   std::vector<std::string> boxes_;
 };

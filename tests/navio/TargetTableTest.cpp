@@ -86,7 +86,7 @@ TEST_F(Targets, NewSlotsNamesLostAndFull) {
   // Placed at its bearing and distance; at distance 0 on the own ship.
   ASSERT_EQ(Report(1, 5, "FERJA", 'T', 2.0f), 2);
   const TTargetRecord& t = TargetTable[TargetIndex];
-  EXPECT_NEAR(navgeo::DistanceNm(OwnPosition, {t.position.x, t.position.y}), 2.0, 1e-3);
+  EXPECT_NEAR(chart::IPC(OwnPosition, {t.position.x, t.position.y}), 2.0, 1e-3);
   EXPECT_GT(t.position.x, OwnPosition.x);
   EXPECT_FLOAT_EQ(t.tcpa, 3.0f);
   ASSERT_EQ(Report(1, 5, "FERJA", 'T', 0.0f), 2);
