@@ -159,17 +159,17 @@ TEST_F(Ais, ClassAReportIsFiledWithinRange) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(TargetIndex, i);
   const TTargetRecord& t = TargetTable[i];
-  EXPECT_EQ(t.kind, 4);
-  EXPECT_EQ(t.aisPosition.navigationStatus, 5);
-  EXPECT_EQ(t.aisPosition.rateOfTurn, 200);
-  EXPECT_EQ(t.aisPosition.sog, 123);
-  EXPECT_EQ(t.aisPosition.cog, 2345);
-  EXPECT_EQ(t.aisPosition.trueHeading, 233);
-  EXPECT_EQ(t.aisPosition.timeStamp, 42);
-  EXPECT_EQ(t.aisPosition.positionAccuracy, 1);
-  EXPECT_EQ(t.aisPosition.channel, 'B');
-  EXPECT_EQ(t.aisPosition.rawLatitude, f.lat);
-  EXPECT_EQ(t.position.y, chart::deg2nrm(60.0 + 47.0 / 60.0));
+  EXPECT_EQ(+t.kind, 4);
+  EXPECT_EQ(+t.aisPosition.navigationStatus, 5);
+  EXPECT_EQ(+t.aisPosition.rateOfTurn, 200);
+  EXPECT_EQ(+t.aisPosition.sog, 123);
+  EXPECT_EQ(+t.aisPosition.cog, 2345);
+  EXPECT_EQ(+t.aisPosition.trueHeading, 233);
+  EXPECT_EQ(+t.aisPosition.timeStamp, 42);
+  EXPECT_EQ(+t.aisPosition.positionAccuracy, 1);
+  EXPECT_EQ(+t.aisPosition.channel, 'B');
+  EXPECT_EQ(+t.aisPosition.rawLatitude, f.lat);
+  EXPECT_EQ(+t.position.y, chart::deg2nrm(60.0 + 47.0 / 60.0));
   EXPECT_FLOAT_EQ(t.speed, 12.3f);
   EXPECT_FLOAT_EQ(t.course, 234.5f);
   EXPECT_STREQ(t.name, "");
@@ -186,7 +186,7 @@ TEST_F(Ais, PositionsAreCheckedBeforeStoring) {
   f.lat = Raw(60.0);
   f.lon = (1 << 28) - 1;  // all bits set: one ten-thousandth of a minute west
   EXPECT_EQ(Decode(ClassA(f)), 2);
-  EXPECT_EQ(AisPositionBuf.rawLongitude, -1);
+  EXPECT_EQ(+AisPositionBuf.rawLongitude, -1);
 
   struct Case {
     const char* what;
@@ -223,7 +223,7 @@ TEST_F(Ais, ShortPayloadsOtherTypesAndMmsiZeroAreRejected) {
   PositionFields z = f;
   z.mmsi = 0;
   EXPECT_EQ(Decode(ClassA(z)), 0);
-  for (const auto& t : TargetTable) EXPECT_EQ(t.number, -1);
+  for (const auto& t : TargetTable) EXPECT_EQ(+t.number, -1);
 }
 
 TEST_F(Ais, ClassBReport) {
@@ -234,11 +234,11 @@ TEST_F(Ais, ClassBReport) {
   f.sog = 1023;  // not available
   EXPECT_EQ(Decode(ClassB(f)), 2);
   const TTargetRecord& t = TargetTable[SlotOf(f.mmsi)];
-  EXPECT_EQ(t.aisPosition.navigationStatus, 9);
-  EXPECT_EQ(t.aisPosition.rateOfTurn, 128);
-  EXPECT_EQ(t.aisPosition.cog, 2345);
-  EXPECT_EQ(t.aisPosition.trueHeading, 233);
-  EXPECT_EQ(t.aisPosition.timeStamp, 42);
+  EXPECT_EQ(+t.aisPosition.navigationStatus, 9);
+  EXPECT_EQ(+t.aisPosition.rateOfTurn, 128);
+  EXPECT_EQ(+t.aisPosition.cog, 2345);
+  EXPECT_EQ(+t.aisPosition.trueHeading, 233);
+  EXPECT_EQ(+t.aisPosition.timeStamp, 42);
   EXPECT_FLOAT_EQ(t.speed, 0.0f);
 }
 
@@ -258,20 +258,20 @@ TEST_F(Ais, StaticAndVoyageData) {
   EXPECT_STREQ(t.aisStatic.name, "NORDKAPP");
   EXPECT_STREQ(t.aisStatic.callSign, "LABC7");
   EXPECT_STREQ(t.aisStatic.destination, "BERGEN");
-  EXPECT_EQ(t.aisStatic.imoOrPart, 9123456);
-  EXPECT_EQ(t.aisStatic.shipType, 60);
-  EXPECT_EQ(t.aisStatic.dimensionA, 100);
-  EXPECT_EQ(t.aisStatic.dimensionB, 23);
-  EXPECT_EQ(t.aisStatic.dimensionC, 10);
-  EXPECT_EQ(t.aisStatic.dimensionD, 12);
-  EXPECT_EQ(t.aisStatic.epfdType, 1);
-  EXPECT_EQ(t.aisStatic.etaMonth, 6);
-  EXPECT_EQ(t.aisStatic.etaDay, 17);
-  EXPECT_EQ(t.aisStatic.etaHour, 14);
-  EXPECT_EQ(t.aisStatic.etaMinute, 30);
-  EXPECT_EQ(t.aisStatic.draught, 57);
-  EXPECT_EQ(t.aisStatic.dte, 1);
-  EXPECT_EQ(t.aisStatic.mmsi, static_cast<int32_t>(v.mmsi));
+  EXPECT_EQ(+t.aisStatic.imoOrPart, 9123456);
+  EXPECT_EQ(+t.aisStatic.shipType, 60);
+  EXPECT_EQ(+t.aisStatic.dimensionA, 100);
+  EXPECT_EQ(+t.aisStatic.dimensionB, 23);
+  EXPECT_EQ(+t.aisStatic.dimensionC, 10);
+  EXPECT_EQ(+t.aisStatic.dimensionD, 12);
+  EXPECT_EQ(+t.aisStatic.epfdType, 1);
+  EXPECT_EQ(+t.aisStatic.etaMonth, 6);
+  EXPECT_EQ(+t.aisStatic.etaDay, 17);
+  EXPECT_EQ(+t.aisStatic.etaHour, 14);
+  EXPECT_EQ(+t.aisStatic.etaMinute, 30);
+  EXPECT_EQ(+t.aisStatic.draught, 57);
+  EXPECT_EQ(+t.aisStatic.dte, 1);
+  EXPECT_EQ(+t.aisStatic.mmsi, static_cast<int32_t>(v.mmsi));
 
   // An IMO number of 2 is an IMO number, not the part field of a message 24.
   VoyageFields imo2 = v;
@@ -302,12 +302,12 @@ TEST_F(Ais, ClassBStaticParts) {
   EXPECT_EQ(Decode(StaticB(f.mmsi, 37, "SRT", "LH2022")), 0);
   EXPECT_STREQ(t.aisStatic.destination, "SRT AiS class B");
   EXPECT_STREQ(t.aisStatic.callSign, "LH2022");
-  EXPECT_EQ(t.aisStatic.shipType, 37);
-  EXPECT_EQ(t.aisStatic.dimensionA, 30);
-  EXPECT_EQ(t.aisStatic.dimensionB, 8);
-  EXPECT_EQ(t.aisStatic.dimensionC, 3);
-  EXPECT_EQ(t.aisStatic.dimensionD, 4);
-  EXPECT_EQ(t.aisStatic.draught, 255);
+  EXPECT_EQ(+t.aisStatic.shipType, 37);
+  EXPECT_EQ(+t.aisStatic.dimensionA, 30);
+  EXPECT_EQ(+t.aisStatic.dimensionB, 8);
+  EXPECT_EQ(+t.aisStatic.dimensionC, 3);
+  EXPECT_EQ(+t.aisStatic.dimensionD, 4);
+  EXPECT_EQ(+t.aisStatic.draught, 255);
   EXPECT_STREQ(t.name, "SJOGLIMT");  // part B leaves the name alone
 }
 
@@ -323,18 +323,18 @@ TEST_F(Ais, StaticDataNeverEndsOrRevivesATarget) {
   VoyageFields v;
   v.mmsi = f.mmsi;
   EXPECT_EQ(Decode(Voyage(v)), 0);
-  EXPECT_EQ(TargetTable[i].age, 0);
+  EXPECT_EQ(+TargetTable[i].age, 0);
 
   // The slot is freed; static data do not take it back, a position report does.
   TargetTable[i].number = -1;
   EXPECT_EQ(Decode(Voyage(v)), 0);
-  EXPECT_EQ(TargetTable[i].number, -1);
+  EXPECT_EQ(+TargetTable[i].number, -1);
   EXPECT_EQ(Decode(StaticA(f.mmsi, "X")), 0);
-  EXPECT_EQ(TargetTable[i].number, -1);
+  EXPECT_EQ(+TargetTable[i].number, -1);
   EXPECT_EQ(Decode(ClassA(f)), 2);
   EXPECT_EQ(TargetIndex, i);
-  EXPECT_EQ(TargetTable[i].number, static_cast<int32_t>(f.mmsi));
-  EXPECT_EQ(TargetTable[i].trailCount, 7);  // its old trail comes back with it
+  EXPECT_EQ(+TargetTable[i].number, static_cast<int32_t>(f.mmsi));
+  EXPECT_EQ(+TargetTable[i].trailCount, 7);  // its old trail comes back with it
 }
 
 TEST_F(Ais, ThroughTheParser) {
@@ -344,7 +344,7 @@ TEST_F(Ais, ThroughTheParser) {
   std::string p = ClassA(f);
   ParseTally t;
   navtest::Feed(3, navtest::Nmea("AIVDM,1,1,,B," + p + ",0", '!'), &t);
-  EXPECT_EQ(t.targetUpdates, 1);
+  EXPECT_EQ(+t.targetUpdates, 1);
   EXPECT_EQ(AisPort.load(), 3);
   EXPECT_GE(SlotOf(f.mmsi), 0);
   // A type 5 message in two fragments.

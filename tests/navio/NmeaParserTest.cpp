@@ -38,7 +38,7 @@ TEST_F(Parser, ChecksumMustBeExactlyTwoMatchingHexDigits) {
   for (const auto& c : cases) {
     navtest::ResetAll();
     Feed(0, c.line);
-    EXPECT_EQ(NavRecord.headingCountdown == 20, c.taken) << c.line;
+    EXPECT_EQ(+NavRecord.headingCountdown == 20, c.taken) << c.line;
     if (c.taken) {
       EXPECT_FLOAT_EQ(NavRecord.heading, 123.4f) << c.line;
     }
@@ -47,8 +47,8 @@ TEST_F(Parser, ChecksumMustBeExactlyTwoMatchingHexDigits) {
 
 TEST_F(Parser, GgaWaitsForVtgThenRmcIsIgnored) {
   EXPECT_EQ(Feed(0, Nmea("GPGGA,101500,5230.000,N,00500.000,E,2,07,1.0,0,M,0,M,,")), 0);
-  EXPECT_EQ(NavRecord.fixQuality, 2);
-  EXPECT_EQ(NavRecord.satellites, 7);
+  EXPECT_EQ(+NavRecord.fixQuality, 2);
+  EXPECT_EQ(+NavRecord.satellites, 7);
   EXPECT_EQ(FixHour, 10);
   EXPECT_EQ(FixMinute, 15);
   EXPECT_DOUBLE_EQ(NavRecord.latitude, 90.0);  // no position yet
@@ -78,8 +78,8 @@ TEST_F(Parser, RmcAloneGivesFixesAndEmptyCogReadsZero) {
   EXPECT_FLOAT_EQ(NavRecord.cog, 0.0f);
   EXPECT_FLOAT_EQ(NavRecord.sog, 5.5f);
   EXPECT_NEAR(NavRecord.latitude, -(52 + 31.0 / 60), 1e-6);
-  EXPECT_EQ(NavRecord.fixQuality, 1);
-  EXPECT_EQ(NavRecord.satellites, 0);  // no GGA seen
+  EXPECT_EQ(+NavRecord.fixQuality, 1);
+  EXPECT_EQ(+NavRecord.satellites, 0);  // no GGA seen
   EXPECT_EQ(FixDay, 1);
   EXPECT_EQ(FixMonth, 1);
   EXPECT_EQ(FixYear, 24);
@@ -90,7 +90,7 @@ TEST_F(Parser, VoidRmcWithEmptyPositionNeverShiftsFieldsOrMovesTheShip) {
   Feed(0, Nmea("GPRMC,101501,A,5230.000,N,00500.000,E,5.5,10.0,010124,,"));
   ASSERT_NEAR(NavRecord.latitude, 52.5, 1e-6);
   EXPECT_EQ(Feed(0, Nmea("GPRMC,123519,V,,,,,,,230394,,")), 0);
-  EXPECT_EQ(NavRecord.fixQuality, 0);
+  EXPECT_EQ(+NavRecord.fixQuality, 0);
   EXPECT_FLOAT_EQ(NavRecord.sog, 5.5f);  // not 230394
   EXPECT_FLOAT_EQ(NavRecord.cog, 10.0f);
   EXPECT_NEAR(NavRecord.latitude, 52.5, 1e-6);
@@ -99,15 +99,15 @@ TEST_F(Parser, VoidRmcWithEmptyPositionNeverShiftsFieldsOrMovesTheShip) {
 
   // A void sentence that does carry a position keeps its old handling: status V, quality 0.
   EXPECT_EQ(Feed(0, Nmea("GPRMC,101502,V,5231.000,N,00500.000,E,0.0,0.0,010124,,")), 1);
-  EXPECT_EQ(NavRecord.fixQuality, 0);
+  EXPECT_EQ(+NavRecord.fixQuality, 0);
 }
 
 TEST_F(Parser, VoidGgaWithEmptyFieldsOnlyDropsTheQuality) {
   PrimeFix();
-  ASSERT_EQ(NavRecord.fixQuality, 1);
+  ASSERT_EQ(+NavRecord.fixQuality, 1);
   int32_t latDeg = FixLatDeg;
   EXPECT_EQ(Feed(0, Nmea("GPGGA,,,,,,0,,,,M,,M,,")), 0);
-  EXPECT_EQ(NavRecord.fixQuality, 0);
+  EXPECT_EQ(+NavRecord.fixQuality, 0);
   EXPECT_NEAR(NavRecord.latitude, 52.5, 1e-6);
   EXPECT_EQ(FixLatDeg, latDeg);
 }
@@ -165,7 +165,7 @@ TEST_F(Parser, EveryResultOfABlockIsCounted) {
   ParseTally t;
   int last = Feed(0, Nmea("GPGGA,101502,5231.000,N,00500.000,E,1,08,1.0,0,M,0,M,,") + Nmea("SDDBT,7.7,f,2.3,M,1.3,F"), &t);
   EXPECT_EQ(last, 0);  // the depth sentence came last
-  EXPECT_EQ(t.fixes, 1);
+  EXPECT_EQ(+t.fixes, 1);
 }
 
 TEST_F(Parser, StartCharacterAlwaysStartsANewSentenceAndLfEndsOne) {
@@ -224,7 +224,7 @@ TEST_F(Parser, VtgCourseRules) {
   for (const auto& c : cases) {
     Feed(0, Nmea(c.vtg));
     EXPECT_FLOAT_EQ(NavRecord.cog, c.cog) << c.vtg;
-    EXPECT_EQ(NavRecord.headingCountdown, c.countdown) << c.vtg;
+    EXPECT_EQ(+NavRecord.headingCountdown, c.countdown) << c.vtg;
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(Parser, DepthSentences) {
   ParseTally t;
   EXPECT_EQ(Feed(0, Nmea("SDDBS,,f,150.0,M,,F"), &t), 4);  // DBS adds no transducer depth
   EXPECT_NEAR(received, 150.0f, 1e-5);
-  EXPECT_EQ(t.seabedBlocks, 1);
+  EXPECT_EQ(+t.seabedBlocks, 1);
 }
 
 TEST_F(Parser, WindIsTurnedIntoTrueWind) {
@@ -285,23 +285,23 @@ TEST_F(Parser, RadarSystemDataRules) {
   Feed(1, Nmea("RARSD,0,0,1.5,45.0,0,0,0,0,0,0,6.0,N,H"));
   EXPECT_EQ(RadarPort.load(), 1);
   EXPECT_EQ(RadarPresence.load(), 1);
-  EXPECT_EQ(NavRecord.radarCursorRange, 0);  // the first only announces the radar
+  EXPECT_EQ(+NavRecord.radarCursorRange, 0);  // the first only announces the radar
   Feed(3, Nmea("RARSD,0,0,2.5,45.0,0,0,0,0,0,0,6.0,N,H"));
   EXPECT_EQ(RadarPort.load(), 1);
-  EXPECT_EQ(NavRecord.radarCursorRange, 0);
+  EXPECT_EQ(+NavRecord.radarCursorRange, 0);
   {
     NavDataLock lock(NavDataMutex);
     SteeringHeading = 350;
   }
   RadarMode = 1;
   Feed(1, Nmea("RARSD,0,0,1.5,45.0,0,0,0,0,0,0,6.0,N,H"));
-  EXPECT_EQ(NavRecord.radarCursorRange, 150);
+  EXPECT_EQ(+NavRecord.radarCursorRange, 150);
   EXPECT_FLOAT_EQ(NavRecord.radarCursorBearing, 35.0f);  // head-up: heading added
   EXPECT_EQ(RadarRangePending.load(), 1);
   EXPECT_EQ(RdPort.load(), 1);
   EXPECT_TRUE(WriterExists(1));
   Feed(1, Nmea("RARSD,0,0,1.5,45.0,0,0,0,0,0.75,12.0,6.0,N,C"));
-  EXPECT_EQ(NavRecord.radarCursorRange, 75);
+  EXPECT_EQ(+NavRecord.radarCursorRange, 75);
   EXPECT_FLOAT_EQ(NavRecord.radarCursorBearing, 12.0f);
   EXPECT_EQ(RadarRotation, 'C');
   EXPECT_FLOAT_EQ(RadarCourseUpHeading, 350.0f);
@@ -315,14 +315,14 @@ TEST_F(Parser, WaypointsGoToTheReceiveBufferAndRteReplacesTheRoute) {
               Nmea("GPWPL,6100.000,N,01000.000,E,5") + Nmea("GPWPL,6200.000,N,01000.000,E,7"));
   EXPECT_EQ(ReceivedWaypoints[7].received, 1);
   EXPECT_EQ(RoutePointCount, 3);  // the active route is untouched until an RTE comes
-  EXPECT_EQ(RoutePoints[7].latitude, 0);
+  EXPECT_EQ(+RoutePoints[7].latitude, 0);
 
   Feed(0, Nmea("GPRTE,1,1,c,0,3,4,0,5"));
   EXPECT_EQ(RoutePointCount, 2);
-  EXPECT_EQ(RoutePoints[0].latitude, chart::deg2nrm(60.0));
-  EXPECT_EQ(RoutePoints[1].longitude, chart::deg2nrm(-10.0));
-  EXPECT_EQ(RoutePoints[0].forward, 1);
-  EXPECT_GT(RoutePoints[0].legDistance, 0);
+  EXPECT_EQ(+RoutePoints[0].latitude, chart::deg2nrm(60.0));
+  EXPECT_EQ(+RoutePoints[1].longitude, chart::deg2nrm(-10.0));
+  EXPECT_EQ(+RoutePoints[0].forward, 1);
+  EXPECT_GT(+RoutePoints[0].legDistance, 0);
   EXPECT_EQ(ActiveRouteId, 0xffff);
   EXPECT_EQ(RouteActivationPending, 1);
 
@@ -347,12 +347,12 @@ TEST_F(Parser, RadarTargetSentences) {
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,R,10.0,180.0,R,0.5,12.0,N,TUG,T,,101500,A")), 2);
   ASSERT_GE(TargetIndex, 0);
   const TTargetRecord& t = TargetTable[TargetIndex];
-  EXPECT_EQ(t.number, 11);
+  EXPECT_EQ(+t.number, 11);
   EXPECT_STREQ(t.name, "TUG");
   EXPECT_FLOAT_EQ(t.bearing, 30.0f);
   EXPECT_FLOAT_EQ(t.course, 120.0f);
-  EXPECT_EQ(NavRecord.bearingReference, 'T');  // converted, and marked so
-  EXPECT_EQ(NavRecord.courseReference, 'T');
+  EXPECT_EQ(+NavRecord.bearingReference, 'T');  // converted, and marked so
+  EXPECT_EQ(+NavRecord.courseReference, 'T');
   EXPECT_FLOAT_EQ(t.tcpa, 12.0f);
   RadarSource = 1;  // the chart timer confirms the first source
 
@@ -363,11 +363,11 @@ TEST_F(Parser, RadarTargetSentences) {
 
   // Lost.
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,L,,,")), 3);
-  EXPECT_EQ(t.age, 999);
+  EXPECT_EQ(+t.age, 999);
 
   // TGT: references and status always 'T', even after the lost report above.
   EXPECT_EQ(Feed(2, Nmea("RATGT,x,14,a,b,2.0,45.0,8.0,270.0,0.3,4.0")), 2);
-  EXPECT_EQ(TargetTable[TargetIndex].number, 14);
+  EXPECT_EQ(+TargetTable[TargetIndex].number, 14);
   EXPECT_FLOAT_EQ(TargetTable[TargetIndex].distance, 2.0f);
   EXPECT_FLOAT_EQ(TargetTable[TargetIndex].tcpa, 4.0f);
 }
@@ -377,7 +377,7 @@ TEST_F(Parser, FixedColumnLines) {
   // Target: number 12, U 12.5 (W), V 3.0 (S), X 1.0 (E), Y 2.0 (N), CPA 0.5.
   EXPECT_EQ(Feed(1, "$T12W12.5S03.0E001.0N002.00.50123456\r\n"), 2);
   const TTargetRecord& t = TargetTable[TargetIndex];
-  EXPECT_EQ(t.number, 12);
+  EXPECT_EQ(+t.number, 12);
   EXPECT_NEAR(t.distance, std::sqrt(5.0), 1e-5);
   EXPECT_NEAR(t.bearing, std::atan2(-1.0, -2.0) * 57.29577951308232 + 180, 1e-3);
   EXPECT_NEAR(t.speed, std::sqrt(12.5 * 12.5 + 9.0), 1e-4);
@@ -386,7 +386,7 @@ TEST_F(Parser, FixedColumnLines) {
   // Heading line.
   Feed(1, "$L271.5 GYRO\r\n");
   EXPECT_FLOAT_EQ(NavRecord.heading, 271.5f);
-  EXPECT_EQ(NavRecord.headingCountdown, 20);
+  EXPECT_EQ(+NavRecord.headingCountdown, 20);
   // Not taken while the own ship is not drawn.
   OwnShipDrawn = 0;
   EXPECT_EQ(Feed(1, "$T13W12.5S03.0E001.0N002.00.50123456\r\n"), 0);
@@ -422,7 +422,7 @@ TEST_F(Clock, SetOnlyFromAFreshValidDateAtMostHourly) {
   // GGA carries no date: without a recent ZDA nothing is set, although the hour rule asks.
   PrimeFix();
   Feed(0, Nmea("GPGGA,120000,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,"));
-  EXPECT_EQ(NavRecord.satellites, 255);  // the hour rule asks for the clock
+  EXPECT_EQ(+NavRecord.satellites, 255);  // the hour rule asks for the clock
   EXPECT_TRUE(sets.empty());
 
   Feed(0, Nmea("GPZDA,120001,07,09,2018,00,00"));

@@ -236,7 +236,7 @@ TEST_F(Threads, EventMarkOnTheAlarmSlotWhileUnderWay) {
   }
   serial::FakePort::Feed(*state, Nmea("GPHDT,50.0,T"));
   ASSERT_TRUE(WaitFor([] { return EventMarkCountdown.load() == 25; }));
-  EXPECT_NE(NavRecordSnapshot().heading, 50.0f);  // a key press, not a sentence
+  EXPECT_NE(+NavRecordSnapshot().heading, 50.0f);  // a key press, not a sentence
   // While a mark counts down the same input is parsed.
   serial::FakePort::Feed(*state, Nmea("GPHDT,51.0,T"));
   EXPECT_TRUE(WaitFor([] { return NavRecordSnapshot().heading == 51.0f; }));
@@ -290,7 +290,7 @@ TEST_F(Threads, FlagsCountersAndTheStationLink) {
   serial::FakePort::Feed(*state, gga);
   serial::FakePort::Feed(*state, Nmea("YXMTW,3.0,C"));
   ASSERT_TRUE(WaitFor([] { return WaterTemperature() == 3.0f; }));
-  EXPECT_EQ(NavRecordSnapshot().fixCounter, 1);  // 254, 255, 0, 1
+  EXPECT_EQ(+NavRecordSnapshot().fixCounter, 1);  // 254, 255, 0, 1
   std::lock_guard<std::mutex> lock(g_linkMutex);
   EXPECT_EQ(g_linkCounters, (std::vector<int>{31999, 32000, 1}));
   ASSERT_EQ(g_linkRecords.size(), 3u);

@@ -34,7 +34,7 @@ TEST_F(Targets, NothingBeforeTheOwnShipHasAPosition) {
   OwnPosition = {};
   EXPECT_EQ(Report(2, 5), 0);
   EXPECT_EQ(RadarSource, 0);
-  for (const auto& t : TargetTable) EXPECT_EQ(t.number, -1);
+  for (const auto& t : TargetTable) EXPECT_EQ(+t.number, -1);
 }
 
 TEST_F(Targets, RadarSourceChoice) {
@@ -57,7 +57,7 @@ TEST_F(Targets, RadarSourceChoice) {
   EXPECT_EQ(Report(4, 8), 0);  // a third radar is ignored
   RadarSource = 1;
   EXPECT_EQ(Report(4, 8), 0);
-  for (const auto& t : TargetTable) EXPECT_NE(t.number, 7);
+  for (const auto& t : TargetTable) EXPECT_NE(+t.number, 7);
 }
 
 TEST_F(Targets, NewSlotsNamesLostAndFull) {
@@ -72,29 +72,29 @@ TEST_F(Targets, NewSlotsNamesLostAndFull) {
     ASSERT_EQ(Report(1, c.number, c.name), 2) << c.name;
     const TTargetRecord& t = TargetTable[TargetIndex];
     EXPECT_STREQ(t.name, c.stored) << c.name;
-    EXPECT_EQ(t.trailColour, 3);
-    EXPECT_EQ(t.trailMode, 1);
-    EXPECT_EQ(t.kind, 0);
+    EXPECT_EQ(+t.trailColour, 3);
+    EXPECT_EQ(+t.trailMode, 1);
+    EXPECT_EQ(+t.kind, 0);
   }
   // A lost report for an unknown target changes nothing.
   EXPECT_EQ(Report(1, 77, "", 'L'), 0);
   EXPECT_EQ(TargetIndex, 0);
-  EXPECT_EQ(TargetTable[0].age, 0);
+  EXPECT_EQ(+TargetTable[0].age, 0);
   EXPECT_EQ(Report(1, 4, "", 'E'), 3);
-  EXPECT_EQ(TargetTable[TargetIndex].age, 999);
+  EXPECT_EQ(+TargetTable[TargetIndex].age, 999);
 
   // Placed at its bearing and distance; at distance 0 on the own ship.
   ASSERT_EQ(Report(1, 5, "FERJA", 'T', 2.0f), 2);
   const TTargetRecord& t = TargetTable[TargetIndex];
   EXPECT_NEAR(chart::IPC(OwnPosition, {t.position.x, t.position.y}), 2.0, 1e-3);
-  EXPECT_GT(t.position.x, OwnPosition.x);
+  EXPECT_GT(+t.position.x, OwnPosition.x);
   EXPECT_FLOAT_EQ(t.tcpa, 3.0f);
   ASSERT_EQ(Report(1, 5, "FERJA", 'T', 0.0f), 2);
-  EXPECT_EQ(t.position.x, OwnPosition.x);
-  EXPECT_EQ(t.position.y, OwnPosition.y);
+  EXPECT_EQ(+t.position.x, OwnPosition.x);
+  EXPECT_EQ(+t.position.y, OwnPosition.y);
 
   for (int n = 100; n < 300; ++n) Report(1, n);
-  for (const auto& s : TargetTable) EXPECT_NE(s.number, -1);
+  for (const auto& s : TargetTable) EXPECT_NE(+s.number, -1);
   EXPECT_EQ(Report(1, 999), 0);
 }
 
@@ -108,16 +108,16 @@ TEST_F(Targets, NavRecordLayout) {
   r.targetNumber = 0x01020304;
   r.targetStatus = 'E';
   const auto* b = reinterpret_cast<const uint8_t*>(&r);
-  EXPECT_EQ(b[0], 0x11);
+  EXPECT_EQ(+b[0], 0x11);
   double lon;
   std::memcpy(&lon, b + 3, 8);
   EXPECT_EQ(lon, 1.5);
-  EXPECT_EQ(b[60], 0x22);
-  EXPECT_EQ(b[61], 0x04);  // little-endian
-  EXPECT_EQ(b[91], 'E');
-  EXPECT_EQ(b[92], 'N');
-  EXPECT_EQ(b[123], 'N');
-  EXPECT_EQ(b[124], 0);
+  EXPECT_EQ(+b[60], 0x22);
+  EXPECT_EQ(+b[61], 0x04);  // little-endian
+  EXPECT_EQ(+b[91], 'E');
+  EXPECT_EQ(+b[92], 'N');
+  EXPECT_EQ(+b[123], 'N');
+  EXPECT_EQ(+b[124], 0);
 }
 
 TEST_F(Targets, LinkRecordsAreCheckedBeforeTheyReplaceNavRecord) {
@@ -126,7 +126,7 @@ TEST_F(Targets, LinkRecordsAreCheckedBeforeTheyReplaceNavRecord) {
   good.longitude = 5.0;
   good.fixCounter = 9;
   EXPECT_TRUE(StoreLinkRecord(good));
-  EXPECT_EQ(NavRecord.fixCounter, 9);
+  EXPECT_EQ(+NavRecord.fixCounter, 9);
   struct Case {
     const char* what;
     void (*spoil)(TNavRecord&);
@@ -144,7 +144,7 @@ TEST_F(Targets, LinkRecordsAreCheckedBeforeTheyReplaceNavRecord) {
     bad.fixCounter = 42;
     c.spoil(bad);
     EXPECT_FALSE(StoreLinkRecord(bad)) << c.what;
-    EXPECT_EQ(NavRecord.fixCounter, 9) << c.what;
+    EXPECT_EQ(+NavRecord.fixCounter, 9) << c.what;
   }
 }
 
