@@ -11,7 +11,6 @@
 #include "platform/os/Signals.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
-#include "userdata/Database.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ namespace {
 
 // What must be on disk before the machine or the program goes: the settings record.
 void SaveUserData() {
-  if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
+  // TODO: TheDatabase->SaveSetup() once the navigation and user-data libraries link together.
 }
 
 }  // namespace

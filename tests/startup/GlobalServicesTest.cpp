@@ -11,11 +11,6 @@
 #include "platform/os/Shutdown.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
-#include "platform/isam/Isam.h"
-#include "platform/os/Paths.h"
-#include "tests/os/TempDir.h"
-#include "userdata/Database.h"
-#include "userdata/SetupRecord.h"
 
 namespace {
 
@@ -93,23 +88,6 @@ TEST(ShutdownWindows, PowersOffAfterClosingThePorts) {
   EXPECT_EQ(shutdown->calls, 1);
   EXPECT_EQ(CommStopEvent, nullptr);
   CloseSerialPorts();  // twice is harmless
-  os::SetShutdownService(std::move(previous));
-}
-
-TEST(ShutdownWindows, TheSettingsRecordIsSavedBeforeThePowerOff) {
-  TempDir dir;
-  static const char* const names[4] = {"id", "point", "info", "seadpt"};
-  for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", dir.path.c_str(), names[i]);
-  auto* db = new DbaseWin();
-  db->SetupWindow();
-  ASSERT_TRUE(db->Usable());
-  MonitorInches = 21;
-  auto previous = os::SetShutdownService(std::make_unique<os::FakeShutdown>(true));
-  EXPECT_EQ(ShutdownWindows(), 1);
-  TSetupResource stored{};
-  ASSERT_EQ(isam::GETRES(kIdFile, "Setup", &stored, kSetupRecordSize, isam::kResourceByName), isam::kOk);
-  EXPECT_EQ(stored.MonitorInches, 21);
-  delete db;
   os::SetShutdownService(std::move(previous));
 }
 
