@@ -13,11 +13,21 @@
 #include "platform/os/Library.h"
 #include "platform/os/Thread.h"
 
+namespace {
+// Unloads at every return, so that the peer ends clean under the leak checker too.
+struct Loaded {
+  os::Library* lib;
+  explicit Loaded(const char* name) : lib(os::LoadLibrary(name)) {}
+  ~Loaded() { os::FreeLibrary(lib); }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::string mode = argv[1];
   if (mode.rfind("zarbek", 0) == 0) {
-    os::Library* lib = os::LoadLibrary("Zarbek.DLL");
+    Loaded loaded("Zarbek.DLL");
+    os::Library* lib = loaded.lib;
     if (!lib) return 3;
     if (mode == "zarbek-dump") {
       int32_t rec[31] = {};
@@ -34,14 +44,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (mode == "pindu-mark" && argc == 4) {
-    os::Library* lib = os::LoadLibrary("Pindu.DLL");
+    Loaded loaded("Pindu.DLL");
+    os::Library* lib = loaded.lib;
     if (!lib) return 3;
     lib->Entry<void (*)(int, int)>("_TPutMark")(std::atoi(argv[2]), std::atoi(argv[3]));
     std::printf("%d\n", lib->Entry<int (*)()>("_TGetActive")());
     return 0;
   }
   if (mode == "link-echo") {
-    os::Library* lib = os::LoadLibrary("Vomrel7.DLL");
+    Loaded loaded("Vomrel7.DLL");
+    os::Library* lib = loaded.lib;
     if (!lib) return 3;
     auto put = lib->Entry<void (*)(int, const void*, int)>("_BLPutRx");
     auto get = lib->Entry<int (*)(void*)>("_DLGetRx");
