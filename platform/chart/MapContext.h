@@ -5,6 +5,8 @@
 // small rectangle around the light).
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/chart/GeoTypes.h"
 
@@ -73,6 +75,10 @@ class TMapContext {
   // The context whose Draw is running (the GD_ primitives draw into it).
   static TMapContext* active();
 
+  // Names are written after everything else the context draws, so that no area drawn later
+  // covers them.
+  void deferText(int x, int y, const std::string& text, uint32_t colour, int height);
+
   // The symbol font selected by GD_SelFont.
   int selectedFont() const { return font_; }
   void selectFont(int font) { font_ = font; }
@@ -87,6 +93,13 @@ class TMapContext {
   int font_ = 0;
   std::unique_ptr<SymbolPainter> painter_;
   MapObject* geometry_ = nullptr;  // reused for every object drawn
+  struct LateText {
+    int x, y;
+    std::string text;
+    uint32_t colour;
+    int height;
+  };
+  std::vector<LateText> lateTexts_;
   TMapContext* previous_ = nullptr;
 };
 
