@@ -20,6 +20,7 @@ TMapContext::TMapContext(ui::DC* dc, Map* map, const GeoRect& selectRect, int de
 }
 
 TMapContext::~TMapContext() {
+  digits_.Paint(dc_);
   for (const LateText& t : lateTexts_) painter().Text(t.x, t.y, t.text, t.colour, t.height);
   painter_.reset();  // puts the DC's own objects back
   if (geometry_) symb::FreeGeometry(geometry_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/chart/GeoTypes.h"
+#include "platform/chart/SymbolDigits.h"
 
 namespace ui { class DC; }
 
@@ -78,6 +79,8 @@ class TMapContext {
   // Names are written after everything else the context draws, so that no area drawn later
   // covers them.
   void deferText(int x, int y, const std::string& text, uint32_t colour, int height);
+  // Sounding figures, set into the picture in one pass when the context ends.
+  DigitRun& digits() { return digits_; }
 
   // The symbol font selected by GD_SelFont.
   int selectedFont() const { return font_; }
@@ -100,6 +103,7 @@ class TMapContext {
     int height;
   };
   std::vector<LateText> lateTexts_;
+  DigitRun digits_;
   TMapContext* previous_ = nullptr;
 };
 
