@@ -90,6 +90,7 @@ void LinkStation() {
 
 void LinkPlaceNames() {
   PlaceNamesAvailable = 0;
+  os::FreeLibrary(PlaceNameLibrary);
   PlaceNameLibrary = os::LoadLibrary("Pindu.DLL");
   if (!PlaceNameLibrary) return;
   _TPutLimit = PlaceNameLibrary->Entry<TPutLimitFn>("_TPutLimit");
@@ -106,6 +107,7 @@ void LinkPlaceNames() {
 
 void LinkMailbox() {
   View3DAvailable = 0;
+  os::FreeLibrary(MailboxLibrary);
   MailboxLibrary = os::LoadLibrary("Zarbek.DLL");
   if (MailboxLibrary) {
     _tPutRec = MailboxLibrary->Entry<TRecFn>("_tPutRec");
