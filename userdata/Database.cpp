@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/MessageBox.h"
+#include "platform/os/Paths.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
@@ -33,7 +34,7 @@ isam::KeyDefinition Key(int number, std::initializer_list<isam::KeySegment> segm
 isam::FileDefinition File(int nameIndex, int number, int recordLength, int mode,
                           std::initializer_list<isam::KeyDefinition> keys) {
   isam::FileDefinition d;
-  d.name = DbFileNames[nameIndex];
+  d.name = os::MapPath(DbFileNames[nameIndex]);
   d.dataFileNumber = number;
   d.recordLength = recordLength;
   d.dataMode = mode;
