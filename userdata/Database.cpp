@@ -140,7 +140,9 @@ DbaseWin::DbaseWin(double* chartMaxDepth) : chartMaxDepth_(chartMaxDepth) {
 // held by another process, which ends the opening without touching any file.
 bool DbaseWin::OpenLadder(const isam::FileDefinition& definition, const char* name, bool idFile) {
   const std::string n = name;
-  int rc = isam::OPNIFIL(definition);
+  // The files stay open for the whole run: a database object made again finds them open.
+  bool open = isam::GETFIL(definition.dataFileNumber, isam::kFileMode) != -1;
+  int rc = open ? isam::kOk : isam::OPNIFIL(definition);
   if (rc == isam::kOk) {
     if (idFile && isam::GETFIL(kIdFile, isam::kFileMode) != kObjectMode) {
       Report(1, "Use single user database and DLL!");

@@ -36,6 +36,7 @@ class UserDb : public ::testing::Test {
       return os::IDOK;
     });
     View3DAvailable = 0;
+    SetupBuffer = TSetupResource{};   // as at the start of the program
   }
 
   void TearDown() override {
