@@ -11,6 +11,7 @@
 #include "platform/os/Signals.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
+#include "userdata/Database.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ namespace {
 
 // What must be on disk before the machine or the program goes: the settings record.
 void SaveUserData() {
-  // TODO: TheDatabase->SaveSetup() once the navigation and user-data libraries link together.
+  if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
 }
 
 }  // namespace
