@@ -274,7 +274,7 @@ void SymbNameText(TMapContext* ctx, GdbObject* o, MapObject* g) {
   if (name.empty()) return;
   Point at;
   if (!AnchorPoint(g, &at)) return;
-  P(ctx).Text(at.x, at.y, name, C(kCmPlain), 12, 400, ui::TA_CENTER | ui::TA_BASELINE);
+  ctx->deferText(at.x, at.y, name, C(kCmPlain), 12);
 }
 
 // ---- Depths ----
