@@ -7,7 +7,8 @@
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 
-TSetupResource SetupBuffer;
+// Aligned so that the flag words, reached through member pointers, are read aligned.
+alignas(4) TSetupResource SetupBuffer;
 
 int TrackRingIndex;
 double TrackRingLon[kTrackRingSlots];

@@ -20,6 +20,8 @@ TMapContext::TMapContext(ui::DC* dc, Map* map, const GeoRect& selectRect, int de
 }
 
 TMapContext::~TMapContext() {
+  digits_.Paint(dc_);
+  for (const LateText& t : lateTexts_) painter().Text(t.x, t.y, t.text, t.colour, t.height);
   painter_.reset();  // puts the DC's own objects back
   if (geometry_) symb::FreeGeometry(geometry_);
   if (activeContext == this) activeContext = previous_;
@@ -28,6 +30,10 @@ TMapContext::~TMapContext() {
 void TMapContext::setContours(const double contours[4]) {
   if (!contours) return;
   for (int i = 0; i < 4; ++i) contours_[i] = contours[i];
+}
+
+void TMapContext::deferText(int x, int y, const std::string& text, uint32_t colour, int height) {
+  if (!text.empty()) lateTexts_.push_back({x, y, text, colour, height});
 }
 
 SymbolPainter& TMapContext::painter() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/chart/ColorsMap.h"
+#include "platform/chart/SymbolDigits.h"
 #include "platform/chart/MapContext.h"
 #include "platform/chart/SymbolFont.h"
 #include "platform/chart/SymbolPainter.h"
@@ -184,30 +185,31 @@ void _DrawSoundValue(TMapContext* context, int x, int y, double value, int quali
   if (!context || !std::isfinite(value)) return;
   const SoundingFigure f = FormatSounding(value);
   if (!f.whole[0]) return;
-  SymbolPainter& sp = context->painter();
   const bool shallow = value <= SafetyDepth(context->contours()) * context->depthUnit();
   const uint32_t colour = (flags & 1) ? MapColour(kCmPlain) : MapColour(shallow ? kCmShallowSounding : kCmDeepSounding);
-  const int big = 12, small = 9;
   const int weight = shallow && !(flags & 1) ? 700 : 400;
-  const int digits = static_cast<int>(std::strlen(f.whole));
-  const int dw = sp.DigitWidth(big, weight), sw = f.tenth ? sp.DigitWidth(small, weight) : 0;
-  const int width = digits * dw + sw;
+  const DigitMask* big = Digits(12, weight);
+  const DigitMask* small = f.tenth ? Digits(9, weight) : nullptr;
+  int width = 0;
+  for (const char* c = f.whole; *c; ++c) width += big[*c - '0'].advance;
+  const int wholeWidth = width;
+  if (small) width += small[f.tenth - '0'].advance;
   const int left = x - width / 2;
-  const int baseline = y - big / 2 + 2;  // the figure's middle on the point
-  sp.Text(left, baseline, f.whole, colour, big, weight, ui::TA_LEFT | ui::TA_BASELINE);
-  if (f.tenth) {
-    const char t[2] = {f.tenth, 0};
-    sp.Text(left + digits * dw, baseline - 3, t, colour, small, weight, ui::TA_LEFT | ui::TA_BASELINE);
+  const int baseline = y - big[0].ascent / 2 + 1;  // the figure's middle on the point
+  DigitRun& run = context->digits();
+  int at = left;
+  for (const char* c = f.whole; *c; ++c) {
+    run.Add(big, at, baseline, *c, colour);
+    at += big[*c - '0'].advance;
   }
-  if (f.drying) {
-    sp.SetPen(colour, 1);
-    sp.Line(left, baseline - 3, left + digits * dw, baseline - 3);
-  }
+  if (small) run.Add(small, at, baseline - 3, f.tenth, colour);
+  if (f.drying) run.Bar(left, left + wholeWidth, baseline - 2, colour);
   // Doubtful, unreliable or not found: a small ring at the figure's upper left.
   if (quality == 3 || quality == 4 || quality == 5 || status == 18) {
+    SymbolPainter& sp = context->painter();
     sp.SetPen(colour, 1);
     sp.NoBrush();
-    sp.Circle(left - 2, baseline + big - 2, 1);
+    sp.Circle(left - 2, baseline + big[0].ascent - 2, 1);
   }
 }
 

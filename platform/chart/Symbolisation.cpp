@@ -23,7 +23,7 @@ constexpr int16_t N = kSymbNone;
 // Class rules: point, line and area procedures, fill, stroke, width, dash.
 const SymbClassRule kRules[] = {
     // Land and the shore
-    {"LNDARE", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, kCmCoastline, 1, 0},
+    {"LNDARE", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, -1, 0, 0},
     {"BUAARE", kSymbPointMark, N, kSymbAreaFill, kCmBuiltUp, -1, 0, 0},
     {"COALNE", N, kSymbCoastline, N, -1, kCmCoastline, 2, 0},
     {"SLCONS", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, kCmCoastline, 2, 0},
@@ -274,7 +274,7 @@ void SymbNameText(TMapContext* ctx, GdbObject* o, MapObject* g) {
   if (name.empty()) return;
   Point at;
   if (!AnchorPoint(g, &at)) return;
-  P(ctx).Text(at.x, at.y, name, C(kCmPlain), 12, 400, ui::TA_CENTER | ui::TA_BASELINE);
+  ctx->deferText(at.x, at.y, name, C(kCmPlain), 12);
 }
 
 // ---- Depths ----

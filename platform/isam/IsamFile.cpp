@@ -220,6 +220,7 @@ int DataFile::Connect() {
   // at checkpoints: after a power loss it may lag behind the data file, which its generation
   // number then shows, and it is rebuilt from the data.
   rc = Exec("PRAGMA locking_mode=EXCLUSIVE");
+  if (rc == SQLITE_OK) rc = Exec("PRAGMA main.page_size=1024");
   if (rc == SQLITE_OK) rc = Exec("PRAGMA main.journal_mode=WAL");
   if (rc == SQLITE_OK) rc = Exec("PRAGMA main.synchronous=FULL");
   if (rc == SQLITE_OK) rc = Exec("PRAGMA main.cache_size=-8192");
@@ -291,6 +292,7 @@ int DataFile::AttachIndex(bool fresh) {
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(s);
+  if (rc == SQLITE_OK) rc = Exec("PRAGMA ix.page_size=1024");
   if (rc == SQLITE_OK) rc = Exec("PRAGMA ix.journal_mode=WAL");
   if (rc == SQLITE_OK) rc = Exec("PRAGMA ix.synchronous=NORMAL");
   if (rc == SQLITE_OK) rc = Exec("PRAGMA ix.cache_size=-8192");

@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/os/WindowRegistry.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Window.h"
@@ -116,6 +118,7 @@ void EnsureQtApplication() {
 
 Application::Application(const std::string& name) : nCmdShow(SW_SHOWNORMAL), name_(name) {
   EnsureQtApplication();
+  os::SetGuiThread();
   qApp->setApplicationName(QString::fromStdString(name));
   current = this;
   hooks_ = std::make_unique<Hooks>(this);
@@ -126,11 +129,33 @@ Application::Application(const std::string& name) : nCmdShow(SW_SHOWNORMAL), nam
     });
   }
   os::SetMessageBoxHandler(&ShowQtBox);
+  os::SetGuiDispatcher([](std::function<void()> task) {
+    QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+  });
+  // A quit asked for through the os layer (the switch-off dialog, a fatal error) ends this loop.
+  os::SetQuitNotifier([] {
+    QMetaObject::invokeMethod(qApp, [] {
+      int code = 0;
+      if (current && os::TakeQuitRequest(&code)) current->PostQuitMessage(code);
+    }, Qt::QueuedConnection);
+  });
+  // Another station asks our window to the front (station switching).
+  os::SetWindowActivationHandler([](const std::string&) {
+    QMetaObject::invokeMethod(qApp, [] {
+      if (!current || !current->GetMainWindow()) return;
+      Window* w = current->GetMainWindow();
+      if (w->IsIconic()) w->ShowWindow(SW_RESTORE);
+      if (QWidget* q = w->Widget()) { q->raise(); q->activateWindow(); }
+    }, Qt::QueuedConnection);
+  });
 }
 
 Application::~Application() {
   DestroyMainWindow();
   os::SetMessageBoxHandler(nullptr);
+  os::SetQuitNotifier(nullptr);
+  os::SetGuiDispatcher(nullptr);
+  os::SetWindowActivationHandler(nullptr);
   if (hooks_) {
     QObject::disconnect(hooks_->idle);
     qApp->removeEventFilter(hooks_.get());
@@ -158,25 +183,26 @@ void Application::PostQuitMessage(int exitCode) {
 }
 
 int Application::Run() {
+  int early = 0;
+  if (os::TakeQuitRequest(&early)) PostQuitMessage(early);
   InitMainWindow();
   if (mainWindow_ && !mainWindow_->IsWindow()) {
     mainWindow_->Create();
     mainWindow_->ShowWindow(nCmdShow);
   }
+  if (os::TakeQuitRequest(&early)) PostQuitMessage(early);
+  os::RunPendingGuiTasks();
   if (!quitPending_ && !pendingException_) {
     running_ = true;
     QCoreApplication::exec();
     running_ = false;
   }
+  // An exception that left a handler ended the loop; it goes on to the program entry, which
+  // shows a message exception's text captioned "Exception".
   if (pendingException_) {
     std::exception_ptr e = pendingException_;
     pendingException_ = nullptr;
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      os::MessageBox(x.what(), "Exception", os::MB_OK | os::MB_ICONSTOP | os::MB_TASKMODAL);
-      return -1;
-    }
+    std::rethrow_exception(e);
   }
   return quitCode_;
 }

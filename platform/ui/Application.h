@@ -27,9 +27,9 @@ class Application : public CommandTarget {
   static Application* Current();
   const std::string& GetName() const { return name_; }
 
-  // InitMainWindow, creation and showing of the main window, then the loop until a quit.
-  // Returns the quit's exit code; -1 after an exception left a handler (its text was shown
-  // in a box captioned "Exception").
+  // InitMainWindow, creation and showing of the main window, then the loop until a quit
+  // (ours or the os layer's, also one asked for before the loop). Returns the quit's exit
+  // code. An exception that leaves a handler ends the loop and is rethrown from here.
   int Run();
   virtual void InitMainWindow() {}
 

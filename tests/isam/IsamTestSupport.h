@@ -15,8 +15,7 @@
 
 namespace isamtest {
 
-#pragma pack(push, 1)
-struct Header {
+struct Header {   // naturally aligned: no packing needed
   uint16_t reserved = 0;
   uint16_t type = 0;
   int32_t id = 0;
@@ -24,6 +23,7 @@ struct Header {
   int32_t lon = 0;
   char name[8] = {};
 };
+#pragma pack(push, 1)
 struct Note {
   uint16_t reserved = 0;
   int32_t id = 0;

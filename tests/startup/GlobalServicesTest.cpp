@@ -11,6 +11,12 @@
 #include "platform/os/Shutdown.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
+#include "navio/SerialPorts.h"
+#include "platform/isam/Isam.h"
+#include "platform/serial/FakePort.h"
+#include "tests/os/TempDir.h"
+#include "userdata/Database.h"
+#include "userdata/SetupRecord.h"
 
 namespace {
 
@@ -86,21 +92,51 @@ TEST(ShutdownWindows, PowersOffAfterClosingThePorts) {
   CommStopEvent = new os::Event(false);
   EXPECT_EQ(ShutdownWindows(), 1);
   EXPECT_EQ(shutdown->calls, 1);
+  EXPECT_FALSE(SlotOpen(0));
   EXPECT_EQ(CommStopEvent, nullptr);
   CloseSerialPorts();  // twice is harmless
   os::SetShutdownService(std::move(previous));
 }
 
+TEST(ShutdownWindows, TheSettingsRecordIsSavedBeforeThePowerOff) {
+  TempDir dir;
+  static const char* const names[4] = {"id", "point", "info", "seadpt"};
+  for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", dir.path.c_str(), names[i]);
+  testing::internal::CaptureStderr();  // a new database reports its files being made
+  auto* db = new DbaseWin();
+  testing::internal::GetCapturedStderr();
+  db->SetupWindow();
+  ASSERT_TRUE(db->Usable());
+  MonitorInches = 21;
+  auto previous = os::SetShutdownService(std::make_unique<os::FakeShutdown>(true));
+  EXPECT_EQ(ShutdownWindows(), 1);
+  TSetupResource stored{};
+  ASSERT_EQ(isam::GETRES(kIdFile, "Setup", &stored, kSetupRecordSize, isam::kResourceByName), isam::kOk);
+  EXPECT_EQ(stored.MonitorInches, 21);
+  delete db;
+  os::SetShutdownService(std::move(previous));
+}
+
 TEST(ShutdownWindows, RefusedPowerOffIsReportedAndThePortsComeBack) {
-  auto previous = os::SetShutdownService(std::make_unique<os::FakeShutdown>(false));
+  int opens = 0;
+  serial::SetPortOpener([&](const std::string&, std::string*, int*) -> std::unique_ptr<serial::Port> {
+    ++opens;
+    return std::make_unique<serial::FakePort>(std::make_shared<serial::FakePort::State>());
+  });
+  std::snprintf(CommPortDefinitions[2], sizeof CommPortDefinitions[2], "COM4:4800,N,8,1");
   CommStopEvent = new os::Event(false);
+  ASSERT_TRUE(OpenCommPort(2, CommPortDefinitions[2]));
+  auto previous = os::SetShutdownService(std::make_unique<os::FakeShutdown>(false));
   testing::internal::CaptureStderr();
   EXPECT_EQ(ShutdownWindows(), 0);
   std::string boxes = testing::internal::GetCapturedStderr();
   EXPECT_NE(boxes.find("Maskinen ble ikke slått av"), std::string::npos);
   ASSERT_NE(CommStopEvent, nullptr);
   EXPECT_FALSE(CommStopEvent->IsSet());
-  os::CloseEvent(CommStopEvent);
+  EXPECT_EQ(opens, 2);
+  EXPECT_TRUE(SlotOpen(2));
+  CloseSerialPorts();
+  serial::SetPortOpener(nullptr);
   os::SetShutdownService(std::move(previous));
 }
 

@@ -136,4 +136,11 @@ TEST_F(ProgramTest, NoChartFolderRefusesTheStart) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "none/log"));
 }
 
+TEST_F(ProgramTest, PortThatCannotOpenEndsTheProgramWithAFailureStatus) {
+  Station& s = Run(Folder("port", Ini("V") + "[CM93LIB]\nComport1=COM9:4800,N,8,1\n[SERIAL]\nCOM9=" + dir.path +
+                                      "/no-such-tty\n"));
+  EXPECT_EQ(WaitExit(s, 20000), 1) << Slurp(s.log);
+  EXPECT_NE(Slurp(s.log).find("ERROR !!: CreateCommFile 0"), std::string::npos) << Slurp(s.log);
+}
+
 }  // namespace

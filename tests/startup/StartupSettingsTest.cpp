@@ -14,6 +14,8 @@
 #include "platform/os/Library.h"
 #include "platform/os/Paths.h"
 #include "platform/os/WindowRegistry.h"
+#include "platform/serial/FakePort.h"
+#include "navio/SerialPorts.h"
 #include "shell/Globals.h"
 #include "tests/os/TempDir.h"
 
@@ -21,6 +23,14 @@ namespace {
 
 struct StartupTest : ::testing::Test {
   TempDir dir;
+  // What each port saw of the serial settings when it was opened.
+  struct Opened {
+    std::string path;
+    int alarmPort;
+    float depthFactor;
+    int sectorOffset;
+  };
+  std::vector<Opened> opened;
   std::string oldCwd = os::CurrentDirectory();
   os::FakeTitleRegistry* registry = nullptr;
   std::string boxes;  // what the headless message boxes wrote
@@ -32,8 +42,14 @@ struct StartupTest : ::testing::Test {
     std::string prefix = "ferolund-test-" + std::to_string(::getpid());
     ::setenv("FEROLUND_MAILBOX_PREFIX", prefix.c_str(), 1);
     ASSERT_TRUE(os::SetCurrentDirectory(dir.path));
+    serial::SetPortOpener([this](const std::string& path, std::string*, int*) -> std::unique_ptr<serial::Port> {
+      opened.push_back({path, AlarmPort.load(), DepthFactor, SectorOffset});
+      return std::make_unique<serial::FakePort>(std::make_shared<serial::FakePort::State>());
+    });
   }
   void TearDown() override {
+    CloseSerialPorts();
+    serial::SetPortOpener(nullptr);
     os::SetCurrentDirectory(oldCwd);
     os::SetLibraryFolder("");
     os::SetTitleRegistry(nullptr);
@@ -160,6 +176,26 @@ TEST_F(StartupTest, SettingsFollowTheirRules) {
     ASSERT_TRUE(Load(ini));
     c.check();
   }
+}
+
+TEST_F(StartupTest, PortsOpenAfterTheSettingsTheirThreadsRead) {
+  ASSERT_TRUE(Load(kRoot + "[CM93LIB]\nComport2=COM3:4800,N,8,1\nComport5=COM1:38400,N,8,1\n"
+                           "AlarmOn=COM5\nDepthUnit=FATHOM\nSectorOffset=7\n"));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].path, "/dev/ttyS2");
+  EXPECT_EQ(opened[1].path, "/dev/ttyS0");
+  for (const auto& o : opened) {
+    EXPECT_EQ(o.alarmPort, 4);
+    EXPECT_FLOAT_EQ(o.depthFactor, 0.0546807f);
+    EXPECT_EQ(o.sectorOffset, 7);
+  }
+  EXPECT_TRUE(SlotOpen(1));
+  EXPECT_TRUE(SlotOpen(4));
+  EXPECT_FALSE(SlotOpen(0));
+  CloseSerialPorts();
+  EXPECT_FALSE(SlotOpen(1));
+  EXPECT_EQ(CommStopEvent, nullptr);
+  CloseSerialPorts();  // twice is harmless
 }
 
 TEST_F(StartupTest, VesselOutlineOfTenFiveTwoTwo) {

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/os/Quit.h"
+#include "platform/os/Xmsg.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
@@ -202,15 +204,31 @@ TEST(Application, HookCanConsumeAMessage) {
   delete child;
 }
 
-TEST(Application, ExceptionLeavingAHandlerShowsItsTextCaptionedException) {
+TEST(Application, ExceptionLeavingAHandlerEndsTheLoopAndReachesTheEntry) {
   TestApp app;
-  app.OnCommand(131, [] { throw std::runtime_error("Kan ikke lagre merket"); });
+  int after = 0;
+  app.OnCommand(131, [] { throw os::xmsg("Kan ikke lagre merket"); });
   QTimer::singleShot(0, [&] { app.SendCommand(131); });
-  testing::internal::CaptureStderr();
-  int code = app.Run();
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(code, -1);
-  EXPECT_NE(err.find("Exception: Kan ikke lagre merket"), std::string::npos) << err;
+  QTimer::singleShot(50, [&] { ++after; app.PostQuitMessage(0); });
+  try {
+    app.Run();
+    ADD_FAILURE() << "no exception";
+  } catch (const os::xmsg& e) {
+    EXPECT_STREQ(e.what(), "Kan ikke lagre merket");
+  }
+  EXPECT_EQ(after, 0) << "the loop ended at once";
+}
+
+TEST(Application, QuitThroughTheOsLayerEndsTheLoopAlsoWhenPostedBeforeIt) {
+  {
+    TestApp app;
+    EXPECT_TRUE(os::PostQuit(5));
+    EXPECT_EQ(app.Run(), 5);
+  }
+  TestApp app;
+  QTimer::singleShot(20, [] { os::PostQuit(9); });
+  EXPECT_EQ(app.Run(), 9);
+  EXPECT_FALSE(os::QuitRequested());
 }
 
 TEST(Application, CanCloseVetoesClosingTheMainWindow) {

@@ -80,7 +80,7 @@ TEST_F(UserDb, SameTypeAtSamePositionAnswersDuplicate) {
   EXPECT_FALSE(HasObject(kSymbol, 11));
   // The writers' way out: one store unit east until it fits.
   while (isam::ADDREC(kIdFile, &b) == isam::kDuplicateKey) ++b.Lon;
-  EXPECT_EQ(b.Lon, -600000 + 1);
+  EXPECT_EQ(+b.Lon, -600000 + 1);
   TObjectRecord route = Object(kRoute, 12, 36000000, -600000);
   EXPECT_EQ(isam::ADDREC(kIdFile, &route), isam::kOk) << "another type may share the position";
 }
@@ -154,7 +154,7 @@ TEST_F(UserDb, WritingAPointAgainReplacesIt) {
   EXPECT_EQ(PointsOf(9), 1);
   TPointRecord p;
   ASSERT_EQ(isam::EQLREC(kPointKey, PointKey(9, 3).b, &p), isam::kOk);
-  EXPECT_EQ(p.Lat, 222);
+  EXPECT_EQ(+p.Lat, 222);
 }
 
 TEST_F(UserDb, RebuildAllKeepsEverything) {

@@ -72,11 +72,11 @@ TEST_F(SetupRecord, FreshRecordGivesTheDefaults) {
 
   db->SaveSetup();
   TSetupResource r = Stored();
-  EXPECT_EQ(r.FlagsA, kDefaultFlagsA);
-  EXPECT_EQ(r.FlagsB, kDefaultFlagsB);
-  EXPECT_EQ(r.FlagsF, kDefaultFlagsF);
-  EXPECT_EQ(r.FlagsH, 0);
-  EXPECT_EQ(r.TripStartTime, kSetupTimeFloor);
+  EXPECT_EQ(+r.FlagsA, kDefaultFlagsA);
+  EXPECT_EQ(+r.FlagsB, kDefaultFlagsB);
+  EXPECT_EQ(+r.FlagsF, kDefaultFlagsF);
+  EXPECT_EQ(+r.FlagsH, 0);
+  EXPECT_EQ(+r.TripStartTime, kSetupTimeFloor);
 }
 
 // Every field set, every reserved byte and every bit the program does not own filled in.
@@ -228,9 +228,10 @@ TEST_F(SetupRecord, LoadRulesAtTheirEdges) {
     SCOPED_TRACE(c.what);
     TSetupResource r = Header();
     r.FlagsA = 0x02;   // a record that was written before: not fresh
-    for (int32_t* t : {&r.TrackFilterFrom, &r.TrackFilterTo, &r.LineFilterFrom, &r.LineFilterTo, &r.SymbolFilterFrom,
-                       &r.SymbolFilterTo, &r.TripStartTime, &r.TrackFilterAfter, &r.LineFilterAfter, &r.SymbolFilterAfter})
-      *t = 1400000000;
+    r.TrackFilterFrom = r.TrackFilterTo = r.TrackFilterAfter = 1400000000;
+    r.LineFilterFrom = r.LineFilterTo = r.LineFilterAfter = 1400000000;
+    r.SymbolFilterFrom = r.SymbolFilterTo = r.SymbolFilterAfter = 1400000000;
+    r.TripStartTime = 1400000000;
     c.stored(r);
     Store(r);
     db->LoadSetup();
@@ -248,12 +249,12 @@ TEST_F(SetupRecord, SaveRulesAtTheirEdges) {
   } cases[] = {
       {"trip 12.345 Nm saves as 1234 and loads as 12.34", [] { TripDistance = 12.345f; },
        [this](const TSetupResource& r) {
-         EXPECT_EQ(r.TripDistance, 1234);
+         EXPECT_EQ(+r.TripDistance, 1234);
          db->LoadSetup();
          EXPECT_FLOAT_EQ(TripDistance, 12.34f);
        }},
       {"a trip beyond the word is clamped", [] { TripDistance = 700.0f; },
-       [](const TSetupResource& r) { EXPECT_EQ(r.TripDistance, 65535); }},
+       [](const TSetupResource& r) { EXPECT_EQ(+r.TripDistance, 65535); }},
       {"symbol 16 with colour 3", [] { SymbolIndex = 16; SymbolColour = 3; },
        [this](const TSetupResource& r) {
          EXPECT_EQ(r.SymbolWord & 0xFF, 0x30);
@@ -279,8 +280,8 @@ TEST_F(SetupRecord, SaveRulesAtTheirEdges) {
       {"a ring position keeps its store units",
        [] { TrackRingLat[3] = 59.123456; TrackRingLon[3] = -10.5; },
        [](const TSetupResource& r) {
-         EXPECT_EQ(r.RingLat[3], 35474073);
-         EXPECT_EQ(r.RingLon[3], -6300000);
+         EXPECT_EQ(+r.RingLat[3], 35474073);
+         EXPECT_EQ(+r.RingLon[3], -6300000);
        }},
   };
   for (const Case& c : cases) {
@@ -306,7 +307,7 @@ TEST_F(SetupRecord, LostResourceIsWrittenAnew) {
   MonitorInches = 21;
   db->SaveSetup();
   EXPECT_EQ(boxes, std::vector<Box>{});
-  EXPECT_EQ(Stored().MonitorInches, 21);
+  EXPECT_EQ(+Stored().MonitorInches, 21);
 }
 
 }  // namespace
