@@ -510,7 +510,7 @@ int HandleTtm(const Sentence& s, bool& assigned) {
       !ReferenceLetter(f[12], r.status))
     return 0;
   std::string_view name = f[11].substr(0, 32);
-  std::memcpy(r.name, name.data(), name.size());
+  name.copy(r.name, name.size());
   r.name[name.size()] = 0;
   assigned = true;
   return FileTarget(s.slot, r);

@@ -361,6 +361,10 @@ TEST_F(Parser, RadarTargetSentences) {
   EXPECT_EQ(Feed(2, Nmea("RATTM,13,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N," + std::string(40, 'N') + ",T,,,")), 2);
   EXPECT_EQ(std::strlen(TargetTable[TargetIndex].name), 32u);
 
+  // An empty name field (a case the fuzzer found reading past nothing).
+  EXPECT_EQ(Feed(2, Nmea("RATTM,15,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,,T,,,")), 2);
+  EXPECT_STREQ(TargetTable[TargetIndex].name, "");
+
   // Lost.
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,L,,,")), 3);
   EXPECT_EQ(+t.age, 999);
