@@ -11,6 +11,7 @@
 #include "platform/os/Signals.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
+#include "userdata/Database.h"
 
 namespace {
 
@@ -63,7 +64,17 @@ void FatalError(const char* text) {
   os::PostQuit(kFatalErrorExitCode);
 }
 
+namespace {
+
+// What must be on disk before the machine or the program goes: the settings record.
+void SaveUserData() {
+  if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
+}
+
+}  // namespace
+
 int ShutdownWindows() {
+  SaveUserData();
   CloseSerialPorts();
   if (os::CurrentShutdownService().PowerOff()) return 1;
   os::MessageBox("Maskinen ble ikke slått av", WindowTitle, os::MB_TASKMODAL | os::MB_ICONEXCLAMATION | os::MB_OK);
@@ -71,7 +82,10 @@ int ShutdownWindows() {
   return 0;
 }
 
-void EndProgramInOrder() { os::PostQuit(0); }
+void EndProgramInOrder() {
+  SaveUserData();
+  os::PostQuit(0);
+}
 
 void InstallTerminationHandling() {
   os::InstallTerminationHandler([](int) { os::PostToGuiThread(EndProgramInOrder); });

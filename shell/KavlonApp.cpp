@@ -7,6 +7,7 @@
 
 #include "platform/os/Quit.h"
 #include "shell/Globals.h"
+#include "shell/StartupSettings.h"
 
 namespace {
 int argcStore = 1;
@@ -29,6 +30,7 @@ KavlonApp::KavlonApp() : app_(new QApplication(argcStore, argvStore)) {
 }
 
 KavlonApp::~KavlonApp() {
+  CloseSerialPorts();
   os::SetQuitNotifier(nullptr);
   os::SetGuiDispatcher(nullptr);
   delete app_;

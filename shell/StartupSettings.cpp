@@ -13,6 +13,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Profile.h"
 #include "platform/os/WindowRegistry.h"
+#include "navio/SerialPorts.h"
 #include "shell/Globals.h"
 
 char CommPortDefinitions[6][20];
@@ -90,6 +91,7 @@ void LinkStation() {
 
 void LinkPlaceNames() {
   PlaceNamesAvailable = 0;
+  os::FreeLibrary(PlaceNameLibrary);
   PlaceNameLibrary = os::LoadLibrary("Pindu.DLL");
   if (!PlaceNameLibrary) return;
   _TPutLimit = PlaceNameLibrary->Entry<TPutLimitFn>("_TPutLimit");
@@ -106,6 +108,7 @@ void LinkPlaceNames() {
 
 void LinkMailbox() {
   View3DAvailable = 0;
+  os::FreeLibrary(MailboxLibrary);
   MailboxLibrary = os::LoadLibrary("Zarbek.DLL");
   if (MailboxLibrary) {
     _tPutRec = MailboxLibrary->Entry<TRecFn>("_tPutRec");
@@ -174,9 +177,11 @@ void ReadSerialSettings() {
   ChartBufferSize = units * 4096;
 }
 
-// TODO: open each slot with a non-empty definition through OpenCommPort once the serial
-// subsystem provides it (the result is not used: a failing port reports itself).
-void OpenConfiguredPorts() {}
+// The result is not used: a failing port reports itself.
+void OpenConfiguredPorts() {
+  for (int slot = 0; slot < 6; ++slot)
+    if (CommPortDefinitions[slot][0]) OpenCommPort(slot, CommPortDefinitions[slot]);
+}
 
 }  // namespace
 
@@ -284,7 +289,10 @@ bool LoadStartupSettings() {
   return true;
 }
 
-void CloseSerialPorts() { os::CloseEvent(CommStopEvent); }
+void CloseSerialPorts() {
+  CloseCommPorts();
+  os::CloseEvent(CommStopEvent);
+}
 
 void ReopenSerialPorts() {
   if (!CommStopEvent) CommStopEvent = new os::Event(false);

@@ -7,7 +7,11 @@
 #include "platform/chart/ColorsMap.h"
 #include "platform/os/MessageBox.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Gdi.h"
+#include "shell/GlobalServices.h"
+#include "userdata/Database.h"
+#include "userdata/SetupRecord.h"
 #include "shell/Globals.h"
 
 TMapWindow* TheMapWindow = nullptr;
@@ -16,9 +20,16 @@ namespace {
 
 int ValidLevel(int level) { return level >= 0 && level < chart::kLevelCount ? level : chart::kWorldLevel; }
 
+// The wait cursor for the time of a view change or a composition; the previous one comes back.
+class WaitCursor {
+ public:
+  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
+  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
+};
+
 }  // namespace
 
-TMapWindow::TMapWindow(ui::Window* parent, const char* title, int level, double lon, double lat)
+TMapWindow::TMapWindow(ui::MDIClient& parent, const char* title, int level, double lon, double lat)
     : ui::MDIChild(parent, title ? title : "") {
   MaxDepthSetting = -1.0;
   ViewGeoRect = chart::kWorldRect;
@@ -36,6 +47,9 @@ void TMapWindow::SetupWindow() {
   TheMapWindow = this;
   // The settings record read next may overwrite these display options.
   for (int i = 0; i < 18; ++i) DisplayOptions[i] = 1;
+  Database = new DbaseWin(&MaxDepthSetting);
+  Database->SetupWindow();
+  TheDatabase->LoadSetup();
 
   const chartwin::ScreenSize mm =
       chartwin::ScreenMillimetresFor(MonitorInches, {ScreenMillimetres.cx, ScreenMillimetres.cy});
@@ -53,6 +67,11 @@ void TMapWindow::SetupWindow() {
 }
 
 TMapWindow::~TMapWindow() {
+  // The settings record with the unsaved track points goes to the store first; the database
+  // is then committed and closed here, so that nothing written this run is left open.
+  if (TheDatabase) TheDatabase->SaveSetup();
+  delete Database;
+  Database = nullptr;
   if (timerRunning_) KillTimer(1);
   DeletePens();
   DropMemoryDCs();
@@ -74,4 +93,32 @@ void TMapWindow::DeletePens() {
     delete p;
     p = nullptr;
   }
+}
+
+chartwin::ChartPassSettings TMapWindow::PassSettings() const {
+  chartwin::ChartPassSettings s;
+  s.ChartBand = ChartBand;
+  s.DepthNotMetric = DepthNotMetric != 0;
+  s.DepthFactor = DepthFactor;
+  s.AllContours = AllContours != 0;
+  s.AllSoundings = AllSoundings != 0;
+  s.PlottingScreen = PlottingScreen != 0;
+  for (int i = 0; i < 16; ++i) s.CategorySwitches[i] = DisplayOptions[i];
+  s.ZoomFactor = ZoomFactor;
+  s.DrawingMainView = DrawingMainView != 0;
+  s.NorthUp = NorthUp != 0;
+  s.FollowShip = FollowShip != 0;
+  s.ChartBackground2D = ChartBackground2D != 0;
+  s.View3DReady = View3DReady != 0;
+  s.MainWindowVisible = MainWindowVisible != 0;
+  s.FlashingLightsMode = FlashingLightsMode;
+  s.ColourScheme = ColourScheme;
+  s.ClientRect = ChartWindowRect;
+  return s;
+}
+
+void TMapWindow::ReleaseFocusAndCursor() {
+  if (!NoModalDialog) return;
+  ui::ClipCursor(nullptr);
+  SetFocus();
 }

@@ -3,9 +3,10 @@
 // every overlay, and whose 100 ms timer drives the program.
 #include <cstdint>
 
+#include "chartwin/MapWindowChart.h"
 #include "chartwin/MapWindowCore.h"
 #include "platform/chart/GeoTypes.h"
-#include "platform/ui/MDI.h"
+#include "platform/ui/Frame.h"
 
 namespace ui { class DC; class Pen; class Bitmap; }
 namespace chart { class GdbObject; class MapObject; class TMapContext; }
@@ -17,10 +18,10 @@ class TAlarmDlg; class TBearingInfoDlg; class TGPSPosDlg; class TSOGCOGDlg; clas
 class TRouteInfoDlg2; class TXMapWindow;
 namespace ui { class ButtonGadget; }
 
-class TMapWindow : public ui::MDIChild {
+class TMapWindow : public ui::MDIChild, public TMapWindowChart {
  public:
   // level 0..6 is a chart band A..G, 7 the world overview; anything else is taken as 7.
-  TMapWindow(ui::Window* parent, const char* title, int level, double longitudeDegrees, double latitudeDegrees);
+  TMapWindow(ui::MDIClient& parent, const char* title, int level, double longitudeDegrees, double latitudeDegrees);
   ~TMapWindow() override;
 
   static const char* GetClassName() { return "TMapWindow"; }
@@ -33,13 +34,6 @@ class TMapWindow : public ui::MDIChild {
   int SetChartScale(double scale);
   int CentreChartOn(double longitudeDegrees, double latitudeDegrees);
 
-  // ---- Chart passes ----
-  virtual void RenderChart(double bandScale, double displayScale, int level, TMapWindowCore* view, ui::DC* dc,
-                           const chart::Rect* windowRect);
-  virtual void CollectChartLabels(ui::DC* dc, const chart::Rect* windowRect);
-  virtual void RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode);
-  virtual bool HasChartDataAt(int level, const chart::GeoPoint* point);
-
   // ---- Painting ----
   void EvPaint() override;
   void EvSize(unsigned sizeType, ui::Size size) override;
@@ -47,16 +41,8 @@ class TMapWindow : public ui::MDIChild {
   void DrawOverlays(ui::DC* dc, const chart::Rect* windowRect);
 
   // ---- Members ----
-  int32_t ChartQueryMask = 15;
-  int32_t CellLimitMask = 0;
-  int32_t Level = 7;
   int32_t PathPointCounter = 0;
   uint8_t PlacingSymbols = 0;
-  double BandScale = 0;
-  double MaxDepthSetting = -1.0;
-  double DisplayScale = 0;
-  chart::GeoPoint Centre{};
-  chart::GeoRect ViewGeoRect = chart::kWorldRect;
   ui::Pen* Pens[12] = {};
   chart::Point OverlayPoints[8] = {};
   TArpaDlg* TargetDialog = nullptr;
@@ -84,19 +70,20 @@ class TMapWindow : public ui::MDIChild {
   TXMapWindow* Inset = nullptr;
   chart::Point LastMousePoint{};
 
-  // How many chart queries this window has opened (the painter's copy-only path opens none).
-  uint64_t QueryCount() const { return queryCount_; }
-
  private:
   void RebuildMainView();
-  void ApplyRotationAfterScale();
-  void FinishViewChange(bool fromScale);
+  void FinishViewChange();
+  void ShowScaleAndZoom();
+  void ShowCursorAndScale(double latitudeDegrees, double longitudeDegrees);
+  // Painting and DrawChart give the focus back to the chart and free the cursor, but never
+  // while a modal dialog runs: the dialog holds both.
+  void ReleaseFocusAndCursor();
+  chartwin::ChartPassSettings PassSettings() const override;
   bool EnsureMemoryDCs(ui::DC& paintDC);
   void DropMemoryDCs();
   void PasteSeabedPicture(ui::DC& target, const ui::Rect& client);
 
   bool timerRunning_ = false;
-  uint64_t queryCount_ = 0;
 };
 
 extern TMapWindow* TheMapWindow;

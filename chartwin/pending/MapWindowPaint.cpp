@@ -11,6 +11,19 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
 #include "shell/Globals.h"
+#include "navio/NavRecords.h"
+#include "navio/NmeaParser.h"
+#include "navio/ParserLinks.h"
+#include "platform/ui/Cursor.h"
+#include "userdata/SetupRecord.h"
+
+namespace {
+class WaitCursor {
+ public:
+  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
+  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
+};
+}  // namespace
 
 namespace {
 

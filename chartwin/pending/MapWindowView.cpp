@@ -7,6 +7,19 @@
 #include "chartwin/ViewRotation.h"
 #include "platform/chart/BandScales.h"
 #include "shell/Globals.h"
+#include "navio/NavRecords.h"
+#include "navio/NmeaParser.h"
+#include "navio/ParserLinks.h"
+#include "platform/ui/Cursor.h"
+#include "userdata/SetupRecord.h"
+
+namespace {
+class WaitCursor {
+ public:
+  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
+  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
+};
+}  // namespace
 
 namespace {
 

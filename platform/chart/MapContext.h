@@ -5,8 +5,11 @@
 // small rectangle around the light).
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/chart/GeoTypes.h"
+#include "platform/chart/SymbolDigits.h"
 
 namespace ui { class DC; }
 
@@ -73,6 +76,12 @@ class TMapContext {
   // The context whose Draw is running (the GD_ primitives draw into it).
   static TMapContext* active();
 
+  // Names are written after everything else the context draws, so that no area drawn later
+  // covers them.
+  void deferText(int x, int y, const std::string& text, uint32_t colour, int height);
+  // Sounding figures, set into the picture in one pass when the context ends.
+  DigitRun& digits() { return digits_; }
+
   // The symbol font selected by GD_SelFont.
   int selectedFont() const { return font_; }
   void selectFont(int font) { font_ = font; }
@@ -86,6 +95,16 @@ class TMapContext {
   double depthUnit_ = 1.0;
   int font_ = 0;
   std::unique_ptr<SymbolPainter> painter_;
+  MapObject* geometry_ = nullptr;  // reused for every object drawn
+  struct LateText {
+    int x, y;
+    std::string text;
+    uint32_t colour;
+    int height;
+  };
+  std::vector<LateText> lateTexts_;
+  DigitRun digits_;
+  TMapContext* previous_ = nullptr;
 };
 
 }  // namespace chart

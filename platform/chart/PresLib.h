@@ -13,6 +13,7 @@ class GdbObject;
 class MapObject;
 class TMapContext;
 class TGdbDictionary;
+struct SymbClassRule;
 
 // The engine's procedure signature.
 using SymbProcedure = void (*)(TMapContext* context, GdbObject* object, MapObject* geometry);
@@ -57,12 +58,13 @@ class TPresLib {
   SymbProcedure symbProcedure(int code) const;
   static SymbProcedure engineProcedure(int code);
 
-  // The procedure code for an object of a class (by its S-57 acronym as the dictionary
-  // names it) and geometry kind; kSymbNone for objects the engine does not draw.
+  // The procedure code for an object of a class and geometry kind (1 point, 2 line, 3 area,
+  // 6 multi-point); kSymbNone for objects the engine does not draw.
   int procedureFor(int classCode, int geometryType) const;
+  const SymbClassRule* ruleFor(int classCode) const;
 
-  // Draws the object in the context through the procedure of its class.
-  void Draw(TMapContext* context, GdbObject* object);
+  // Draws the object in the context through the procedure of its class; 1 when drawn.
+  int Draw(TMapContext* context, GdbObject* object);
 
   const std::string& name() const { return name_; }
   TGdbDictionary* dictionary() const { return dictionary_; }
@@ -77,8 +79,7 @@ class TPresLib {
   TGdbDictionary* dictionary_ = nullptr;
   std::string name_;
   SymbProcedure procedures_[kSymbProcedureCount] = {};
-  struct ClassRule { int16_t point = 0, line = 0, area = 0; };
-  std::vector<ClassRule> classRules_;  // by class code
+  std::vector<const SymbClassRule*> rules_;  // by class code
   TPresLib* previous_ = nullptr;
 };
 

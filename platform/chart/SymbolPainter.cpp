@@ -1,5 +1,6 @@
 #include "platform/chart/SymbolPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -167,6 +168,15 @@ ui::Size SymbolPainter::TextExtent(const std::string& text, int height, int weig
   ui::Font* f = FontFor(height, weight);
   if (currentFont_ != f) dc_->SelectObject(f), currentFont_ = f;
   return dc_->GetTextExtent(text);
+}
+
+int SymbolPainter::DigitWidth(int height, int weight) {
+  const int key = height * 10000 + weight;
+  for (auto& [k, w] : digitWidths_)
+    if (k == key) return w;
+  const int w = std::max(1, TextExtent("0123456789", height, weight).cx / 10);
+  digitWidths_.emplace_back(key, w);
+  return w;
 }
 
 }  // namespace chart

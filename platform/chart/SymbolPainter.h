@@ -43,6 +43,8 @@ class SymbolPainter {
   void Text(int x, int y, const std::string& text, uint32_t colour, int height, int weight = 400,
             unsigned align = ui::TA_CENTER | ui::TA_BASELINE);
   ui::Size TextExtent(const std::string& text, int height, int weight = 400);
+  // Advance of a digit (all digits of the face are equally wide).
+  int DigitWidth(int height, int weight = 400);
 
  private:
   ui::Font* FontFor(int height, int weight);
@@ -52,6 +54,7 @@ class SymbolPainter {
   std::vector<std::pair<PenKey, std::unique_ptr<ui::Pen>>> pens_;
   std::vector<std::pair<uint32_t, std::unique_ptr<ui::Brush>>> brushes_;
   std::vector<std::pair<int, std::unique_ptr<ui::Font>>> fonts_;
+  std::vector<std::pair<int, int>> digitWidths_;
   ui::Pen* currentPen_ = nullptr;
   ui::Brush* currentBrush_ = nullptr;
   ui::Font* currentFont_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/TermiosSettings.h"
+#include "platform/os/Profile.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +13,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -255,23 +255,10 @@ void ClearDeviceOverrides() {
 }
 
 int LoadDeviceOverrides(const std::string& iniPath) {
-  std::ifstream in(iniPath);
-  if (!in) return 0;
-  std::string line;
-  bool inSection = false;
   int taken = 0;
-  while (std::getline(in, line)) {
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == ';') continue;
-    if (t[0] == '[') {
-      inSection = Upper(t) == "[SERIAL]";
-      continue;
-    }
-    if (!inSection) continue;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    int n = ComNumber(Trim(t.substr(0, eq)));
-    std::string path = Trim(t.substr(eq + 1));
+  for (const std::string& key : os::ProfileKeys("SERIAL", iniPath)) {
+    int n = ComNumber(Trim(key));
+    std::string path = Trim(os::ProfileString("SERIAL", key, "", iniPath));
     if (n < 0 || path.empty()) continue;
     SetDeviceOverride(n, path);
     ++taken;

@@ -240,6 +240,7 @@ void DC::PutPixel(int x, int y, uint32_t colour) {
 }
 
 void DC::SetPixel(int x, int y, COLORREF c) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   Point d = LPtoDP({x, y});
   if (!surface_) return;
   Painter();  // keeps painter and raw writes in one order
@@ -347,12 +348,14 @@ Point DC::MoveTo(int x, int y) {
 }
 
 void DC::LineTo(int x, int y) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   std::vector<Point> d{LPtoDP(pos_), LPtoDP({x, y})};
   StrokePath(d, false);
   pos_ = {x, y};
 }
 
 void DC::Polyline(const Point* pts, int count) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   if (!pts || count < 2) return;
   std::vector<Point> d(count);
   for (int i = 0; i < count; ++i) d[i] = LPtoDP(pts[i]);
@@ -402,6 +405,7 @@ void DC::FillDevicePolygon(const std::vector<Point>& device, const Brush* brush,
 }
 
 void DC::Polygon(const Point* pts, int count) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   if (!pts || count < 2) return;
   std::vector<Point> d(count);
   for (int i = 0; i < count; ++i) d[i] = LPtoDP(pts[i]);
@@ -410,6 +414,7 @@ void DC::Polygon(const Point* pts, int count) {
 }
 
 void DC::Rectangle(int l, int t, int r, int b) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   Rect d = ToDevice(l, t, r, b);
   if (d.IsEmpty()) return;
   const bool outline = pen_->Style() != PS_NULL;
@@ -443,6 +448,7 @@ static std::vector<Point> OutlinePoints(const QPainterPath& path) {
 }
 
 void DC::Ellipse(int l, int t, int r, int b) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   Rect d = ToDevice(l, t, r, b);
   if (d.IsEmpty()) return;
   if (brush_ && !brush_->IsNull()) {
@@ -465,6 +471,7 @@ void DC::Ellipse(int l, int t, int r, int b) {
 }
 
 void DC::RoundRect(int l, int t, int r, int b, int cornerW, int cornerH) {
+  struct Shown { DC* d; ~Shown() { d->AfterDraw(); } } shown{this};
   Rect d = ToDevice(l, t, r, b);
   if (d.IsEmpty()) return;
   double rx = std::abs(cornerW) / 2.0, ry = std::abs(cornerH) / 2.0;
@@ -487,7 +494,10 @@ void DC::RoundRect(int l, int t, int r, int b, int cornerW, int cornerH) {
   }
 }
 
-void DC::FillRect(const Rect& r, const Brush* brush) { FillDeviceRect(ToDevice(r.left, r.top, r.right, r.bottom), brush, false); }
+void DC::FillRect(const Rect& r, const Brush* brush) {
+  FillDeviceRect(ToDevice(r.left, r.top, r.right, r.bottom), brush, false);
+  AfterDraw();
+}
 
 // ---- Text ----
 
@@ -544,10 +554,14 @@ void DC::DrawText(int x, int y, unsigned options, const Rect* rect, const std::s
   p->restore();
 }
 
-void DC::TextOut(int x, int y, const std::string& text) { DrawText(x, y, 0, nullptr, text); }
+void DC::TextOut(int x, int y, const std::string& text) {
+  DrawText(x, y, 0, nullptr, text);
+  AfterDraw();
+}
 
 void DC::ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std::string& text) {
   DrawText(x, y, options, rect, text);
+  AfterDraw();
 }
 
 // ---- Bit-block transfer ----
@@ -591,6 +605,7 @@ bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t ro
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] | sl[k]) | 0xFF000000u;
     }
   }
+  AfterDraw();
   return true;
 }
 

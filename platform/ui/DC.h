@@ -95,6 +95,11 @@ class DC {
 
  protected:
   void SetSurface(QImage* surface);
+  // Called after every drawing operation; window DCs show their surface from here.
+  virtual void AfterDraw() {}
+  // The window under a window DC went away: the DC draws nowhere from now on.
+  friend class Window;
+  virtual void DetachFromWindow() { SetSurface(nullptr); }
   friend class Bitmap;
   void BitmapGone(Bitmap* b);
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/chart/ColorsMap.h"
+#include "platform/chart/SymbolDigits.h"
 #include "platform/chart/SymbolFont.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
@@ -136,6 +137,38 @@ TEST(SymbolFont, FlarePointsTheWayItIsTurned) {
       if ((s.image.pixel(x, y) & 0xFFFFFF) == 0xFFA000) (x > 32 && y > 32 ? right : left)++;
   EXPECT_GT(right, 10);
   EXPECT_EQ(left, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundingDigits, SetInTheirColourUprightAndClipped) {
+  Surface s;
+  const chart::DigitMask* d = chart::Digits(12, 400);
+  ASSERT_NE(d, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_GT(d[i].advance, 3) << i;
+    int ink = 0;
+    for (uint8_t b : d[i].bits) ink += b;
+    EXPECT_GT(ink, 8) << i;
+  }
+  chart::DigitRun run;
+  run.Add(d, -20, 0, '7', MapColour(kCmRed));
+  run.Add(d, 10, 0, '1', MapColour(kCmGreen));
+  run.Bar(10, 20, -3, MapColour(kCmGreen));
+  s.dc.IntersectClipRect(ui::Rect{-40, -40, 0, 40});  // the left half only
+  run.Paint(&s.dc);
+  EXPECT_TRUE(run.empty());
+  EXPECT_GT(s.Count(qRgb(255, 0, 0)), 8);
+  EXPECT_EQ(s.Count(qRgb(0, 255, 0)), 0) << "outside the clip box";
+  // Upright: the bar of the 7 is its top row, above the baseline (client y 32).
+  auto [top, bottom] = s.Rows(qRgb(255, 0, 0));
+  EXPECT_LT(top, 32 - 6);
+  EXPECT_LE(bottom, 32);
+  int topRow = 0;
+  for (int x = 0; x < 64; ++x) topRow += (s.image.pixel(x, top) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_GE(topRow, 4);
 }
 
 }  // namespace

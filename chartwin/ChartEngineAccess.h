@@ -15,11 +15,11 @@ namespace chart { class TCm93Db; class TGdbDictionary; class TPresLib; }
 
 namespace chartwin {
 
-// The engine objects the application made at start (null before, and in tests that set
-// their own).
+// The engine objects the application made at start (null before): the chart database the
+// passes query and the presentation library the procedures plug into.
 chart::TCm93Db* ChartDatabase();
 chart::TPresLib* PresentationLibrary();
-void SetChartEngineForTesting(chart::TCm93Db* db, chart::TPresLib* presLib);
+void SetChartEngine(chart::TCm93Db* db, chart::TPresLib* presLib);
 
 inline constexpr int32_t kLightClass = 86;
 

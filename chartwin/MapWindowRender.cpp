@@ -1,5 +1,6 @@
 // The chart passes: the chart picture of a view, the placed labels, the lights pass and the
 // coverage test. The database is queried at the band scale within the view only.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,7 +10,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/DepthSymbols.h"
 #include "chartwin/LightFlash.h"
-#include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowChart.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/RenderRules.h"
 #include "chartwin/SymbolProcedures.h"
@@ -18,6 +19,7 @@
 #include "platform/chart/MapContext.h"
 #include "platform/chart/PresLib.h"
 #include "shell/Globals.h"
+#include "platform/chart/GeoTypes.h"
 
 namespace {
 
@@ -25,54 +27,55 @@ chart::Rect Grown(const chart::Rect& r, int by) { return {r.left - by, r.top - b
 
 }  // namespace
 
-void TMapWindow::RenderChart(double bandScale, double displayScale, int level, TMapWindowCore* view, ui::DC* dc,
+void TMapWindowChart::RenderChart(double bandScale, double displayScale, int level, TMapWindowCore* view, ui::DC* dc,
                              const chart::Rect* windowRect) {
   if (!view || !view->map() || displayScale == 0 || !dc || !windowRect) return;
   level = level >= 0 && level < chart::kLevelCount ? level : chart::kWorldLevel;
+  const chartwin::ChartPassSettings s = PassSettings();
   SymbolMaxDepth = MaxDepthSetting;
+  SymbolDepthUnits = {s.DepthNotMetric, s.DepthFactor, s.AllContours, s.AllSoundings, SymbolMaxDepth};
 
   chartwin::SymbProcedureSwap swap(
-      chartwin::PlanSymbProcedures(ChartBand, DepthNotMetric, AllContours, AllSoundings));
+      chartwin::PlanSymbProcedures(s.ChartBand, s.DepthNotMetric, s.AllContours, s.AllSoundings));
 
   ViewGeoRect = view->WindowRectToGeo(*windowRect);
   // The mask belongs to the view being drawn: the inset keeps its chart on the plotting screen.
-  ChartQueryMask = chartwin::ChartQueryMaskFor(PlottingScreen, view == &MainView);
+  ChartQueryMask = chartwin::ChartQueryMaskFor(s.PlottingScreen, view == &MainView);
 
   chartwin::ChartQuery query;
-  ++queryCount_;
   if (!query.OpenPicture(ViewGeoRect, chart::round(bandScale), ChartQueryMask)) return;
 
   const int details = chartwin::DetailsFor(bandScale, displayScale);
   const chart::Rect grown = Grown(*windowRect, 10);
   const chart::GeoRect drawRect = view->WindowRectToGeo(grown);
   uint8_t switches[16];
-  std::memcpy(switches, DisplayOptions, 16);
-  if (!chartwin::ChartTextsShown(switches[1], ZoomFactor, DrawingMainView, NorthUp, FollowShip)) switches[1] = 0;
+  std::memcpy(switches, s.CategorySwitches, 16);
+  if (!chartwin::ChartTextsShown(switches[1], s.ZoomFactor, s.DrawingMainView, s.NorthUp, s.FollowShip))
+    switches[1] = 0;
 
   chart::TMapContext context(dc, view->map(), drawRect, details, 0, 0);
   context.setContours(chartwin::kContourDepthTable[level]);
-  context.setDepthUnit(DepthUnitsPerMetre());
+  context.setDepthUnit(s.DepthFactor * 10.0);
 
-  const chartwin::PictureOptions options{switches, ChartBackground2D != 0, View3DReady != 0, ChartBand};
+  const chartwin::PictureOptions options{switches, s.ChartBackground2D, s.View3DReady, s.ChartBand};
   while (chart::GdbObject* object = query.Next()) {
     if (chartwin::SkipChartObject(chartwin::FactsOf(object), options)) continue;
     context.Draw(object);
   }
 }
 
-void TMapWindow::CollectChartLabels(ui::DC* dc, const chart::Rect* windowRect) {
-  (void)dc;  // the labels always go into the composed picture
-  if (PlottingScreen || !MainView.map() || DisplayScale == 0 || !windowRect) return;
-  const int n = chartwin::LabelClassCount(MainWindowVisible, FlashingLightsMode, ColourScheme);
+void TMapWindowChart::CollectChartLabels(ui::DC* labelDC, const chart::Rect* windowRect) {
+  const chartwin::ChartPassSettings s = PassSettings();
+  if (s.PlottingScreen || !MainView.map() || DisplayScale == 0 || !windowRect) return;
+  const int n = chartwin::LabelClassCount(s.MainWindowVisible, s.FlashingLightsMode, s.ColourScheme);
   const chart::GeoRect rect = MainView.WindowRectToGeo(*windowRect);
 
   chartwin::ChartLabelCollector collector(ChartLabelRecords, chartwin::kChartLabelCapacity, &ChartLabelCount);
   collector.Clear();
 
   chartwin::ChartQuery query;
-  ++queryCount_;
   if (!query.OpenClasses(rect, chart::round(BandScale), chartwin::kLabelClassList, n)) return;
-  const chartwin::ClientCentre cc = chartwin::CentreOf(ChartWindowRect);
+  const chartwin::ClientCentre cc = chartwin::CentreOf(s.ClientRect);
   bool keep = true;
   while (chart::GdbObject* object = query.Next()) {
     chart::Point w;
@@ -87,18 +90,18 @@ void TMapWindow::CollectChartLabels(ui::DC* dc, const chart::Rect* windowRect) {
     }
   }
   query.Close();
-  if (!keep || !ChartMemDC) return;
+  if (!keep || !labelDC) return;
   for (int i = 0; i < ChartLabelCount; ++i) {
     const TChartLabelRecord& r = ChartLabelRecords[i];
-    DrawChartLabel(ChartMemDC, r.X, chartwin::LabelDrawY(r), r.Text, chartwin::LabelColourIndex(ColourScheme));
+    DrawChartLabel(labelDC, r.X, chartwin::LabelDrawY(r), r.Text, chartwin::LabelColourIndex(s.ColourScheme));
   }
 }
 
-void TMapWindow::RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode) {
+void TMapWindowChart::RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode) {
   if (!MainView.map() || DisplayScale == 0 || !windowRect || mode < 1 || mode > 4) return;
+  const chartwin::ChartPassSettings s = PassSettings();
   const chart::GeoRect queryRect = MainView.WindowRectToGeo(*windowRect);
   chartwin::ChartQuery query;
-  ++queryCount_;
   if (!query.OpenClasses(queryRect, chart::round(BandScale), &chartwin::kLightClass, 1)) return;
   const int details = chartwin::DetailsFor(BandScale, DisplayScale);
   const chart::GeoRect drawRect = mode == 4 ? queryRect : LightSelectRect[mode - 1];
@@ -108,7 +111,7 @@ void TMapWindow::RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, 
     std::memset(LightFlashTable, 0, sizeof LightFlashTable);
     LightFlashCount = 0;
   }
-  const chartwin::ClientCentre cc = chartwin::CentreOf(ChartWindowRect);
+  const chartwin::ClientCentre cc = chartwin::CentreOf(s.ClientRect);
   while (chart::GdbObject* light = query.Next()) {
     double start = 0, end = 0;
     const bool hasStart = chartwin::Number(light, 100, &start);
@@ -147,10 +150,12 @@ void TMapWindow::RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, 
   }
 }
 
-bool TMapWindow::HasChartDataAt(int level, const chart::GeoPoint* p) {
+bool TMapWindowChart::HasChartDataAt(int level, const chart::GeoPoint* p) {
   if (!p || level < 0 || level >= chart::kLevelCount) return false;
-  const chart::GeoRect rect{p->x - 1, p->y - 1, p->x + 1, p->y + 1};
+  auto grow = [](int32_t v, int by) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN + 1, INT32_MAX));
+  };
+  const chart::GeoRect rect{grow(p->x, -1), grow(p->y, -1), grow(p->x, 1), grow(p->y, 1)};
   chartwin::ChartQuery query;
-  ++queryCount_;
   return query.HasCoverage(rect, chart::round(chart::BandScaleTable[level]), MainView);
 }

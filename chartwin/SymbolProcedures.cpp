@@ -9,19 +9,10 @@
 #include "platform/chart/ColorsMap.h"
 #include "platform/chart/MapContext.h"
 #include "platform/chart/Primitives.h"
-#include "shell/Globals.h"
 
 namespace {
 
-chartwin::DepthUnits CurrentDepthUnits() {
-  chartwin::DepthUnits u;
-  u.NotMetric = DepthNotMetric != 0;
-  u.DepthFactor = DepthFactor;
-  u.AllContours = AllContours != 0;
-  u.AllSoundings = AllSoundings != 0;
-  u.MaxDepth = SymbolMaxDepth;
-  return u;
-}
+chartwin::DepthUnits CurrentDepthUnits() { return SymbolDepthUnits; }
 
 uint32_t ColourEntry(int entry) { return chart::_anSp57ColorsMap[entry]; }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "chartwin/ChartLabels.h"
+#include "chartwin/DepthSymbols.h"
 #include "chartwin/LightFlash.h"
 #include "chartwin/MapWindowCore.h"
 #include "chartwin/ViewLimits.h"
@@ -21,6 +22,8 @@ extern TLightFlashRecord LightFlashTable[chartwin::kLightFlashCapacity];
 extern int LightFlashCount;
 extern uint8_t LightSelectOn[3];  // 0 picked with the left button, 1 with the right
 extern double SymbolMaxDepth;
+// Depth units and limits of the picture being drawn, read by the symbolisation procedures.
+extern chartwin::DepthUnits SymbolDepthUnits;
 extern chart::Point PlaceMarkPoint;
 
 extern uint8_t NorthUp;

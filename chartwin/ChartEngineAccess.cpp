@@ -11,20 +11,18 @@
 namespace chartwin {
 namespace {
 
-chart::TCm93Db* gTestDb = nullptr;
-chart::TPresLib* gTestPresLib = nullptr;
-bool gTestEngine = false;
+chart::TCm93Db* gDb = nullptr;
+chart::TPresLib* gPresLib = nullptr;
 std::atomic<uint64_t> gQueries{0};
 
 }  // namespace
 
-chart::TCm93Db* ChartDatabase() { return gTestEngine ? gTestDb : ::ChartDb; }
-chart::TPresLib* PresentationLibrary() { return gTestEngine ? gTestPresLib : ::PresLib; }
+chart::TCm93Db* ChartDatabase() { return gDb; }
+chart::TPresLib* PresentationLibrary() { return gPresLib; }
 
-void SetChartEngineForTesting(chart::TCm93Db* db, chart::TPresLib* presLib) {
-  gTestEngine = true;
-  gTestDb = db;
-  gTestPresLib = presLib;
+void SetChartEngine(chart::TCm93Db* db, chart::TPresLib* presLib) {
+  gDb = db;
+  gPresLib = presLib;
 }
 
 uint64_t ChartQueriesOpened() { return gQueries.load(); }

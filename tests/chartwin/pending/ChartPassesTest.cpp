@@ -1,0 +1,163 @@
+// The chart passes over the real NOAA cell (skipped when the shared data is absent).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "chartwin/ChartEngineAccess.h"
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindowChart.h"
+#include "chartwin/RenderRules.h"
+#include "chartwin/SymbolProcedures.h"
+#include "chartwin/ViewRotation.h"
+#include "platform/chart/BandScales.h"
+#include "platform/chart/ChartDb.h"
+#include "platform/chart/Dictionary.h"
+#include "platform/chart/PresLib.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const chart::GeoPoint kCellCentre{chart::deg2nrm(-76.31), chart::deg2nrm(38.70)};
+const chart::GeoPoint kOslofjord{chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+
+class TestChart : public TMapWindowChart {
+ public:
+  chartwin::ChartPassSettings settings;
+
+ protected:
+  chartwin::ChartPassSettings PassSettings() const override { return settings; }
+};
+
+class ChartPasses : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
+    if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) return;
+    char tmpl[] = "/tmp/chartwin-cacheXXXXXX";
+    cache_ = mkdtemp(tmpl);
+    chart::SetChartCacheFolder(cache_);
+    dict_ = std::make_unique<chart::TCm93Dictionary>("CM93ATTR.DIC", "");
+    db_ = std::make_unique<chart::TCm93Db>(*dict_, enc.c_str(), 256u << 20, "");
+    pres_ = std::make_unique<chart::TPresLib>(dict_.get(), "INT1Pres", "");
+    chartwin::SetChartEngine(db_.get(), pres_.get());
+  }
+  static void TearDownTestSuite() {
+    chartwin::SetChartEngine(nullptr, nullptr);
+    pres_.reset();
+    db_.reset();
+    dict_.reset();
+    if (!cache_.empty()) fs::remove_all(cache_);
+    chart::SetChartCacheFolder("");
+  }
+  void SetUp() override {
+    if (!db_) GTEST_SKIP() << "no NOAA cell in the shared data";
+    chart_.settings.ClientRect = {0, 0, 1920, 1080};
+    chart_.Level = 4;
+    chart_.BandScale = chart::BandScaleTable[4];
+    chart_.DisplayScale = chart::DisplayScaleTable[4];
+    chart_.Centre = kCellCentre;
+    chart_.MaxDepthSetting = 100;
+    MainView.setAzimuth(0, 1);
+    MainView.Rebuild(chart_.DisplayScale, kCellCentre, 140, 105, 4096, 4096);
+  }
+
+  // Pixels of the image that differ from its first pixel's fill colour.
+  static int Drawn(const QImage& img, uint32_t background) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++n;
+    return n;
+  }
+
+  static inline std::string cache_;
+  static inline std::unique_ptr<chart::TCm93Dictionary> dict_;
+  static inline std::unique_ptr<chart::TCm93Db> db_;
+  static inline std::unique_ptr<chart::TPresLib> pres_;
+  TestChart chart_;
+  const chart::Rect window_ = chartwin::ClientRectInWindow({0, 0, 1920, 1080});
+};
+
+TEST_F(ChartPasses, CoverageOnlyAtTheCellsBand) {
+  struct Case {
+    int level;
+    chart::GeoPoint at;
+    bool covered;
+  };
+  const Case cases[] = {{4, kCellCentre, true},  {2, kCellCentre, false}, {6, kCellCentre, false},
+                        {4, kOslofjord, false}, {-1, kCellCentre, false}, {8, kCellCentre, false}};
+  for (const auto& c : cases) EXPECT_EQ(chart_.HasChartDataAt(c.level, &c.at), c.covered) << c.level;
+}
+
+TEST_F(ChartPasses, PictureDrawsTheCellAndPutsTheProceduresBack) {
+  const chart::SymbProcedure before = pres_->symbProcedure(chartwin::kProcDepthContour);
+  chart_.settings.ChartBand = 5;
+  ui::Bitmap bitmap(1920, 1080);
+  bitmap.Image().fill(0xFFFFFFFF);
+  ui::MemoryDC dc;
+  dc.SelectObject(&bitmap);
+  dc.SetMapMode(ui::MM_ANISOTROPIC);
+  dc.SetViewportExt(1, -1);
+  dc.SetViewportOrg(960, 540);
+  chart_.RenderChart(chart_.BandScale, chart_.DisplayScale, 4, &MainView, &dc, &window_);
+  dc.Flush();
+  EXPECT_GT(Drawn(bitmap.Image(), 0xFFFFFF), 1920 * 1080 / 10);
+  EXPECT_EQ(pres_->symbProcedure(chartwin::kProcDepthContour), before);
+  EXPECT_EQ(chart_.ChartQueryMask, 15);
+  EXPECT_LT(chart_.ViewGeoRect.xmin, kCellCentre.x);
+  EXPECT_GT(chart_.ViewGeoRect.xmax, kCellCentre.x);
+}
+
+TEST_F(ChartPasses, PlottingScreenEmptiesTheMainViewOnly) {
+  chart_.settings.PlottingScreen = true;
+  ui::Bitmap bitmap(1920, 1080);
+  bitmap.Image().fill(0xFFFFFFFF);
+  ui::MemoryDC dc;
+  dc.SelectObject(&bitmap);
+  chart_.RenderChart(chart_.BandScale, chart_.DisplayScale, 4, &MainView, &dc, &window_);
+  dc.Flush();
+  EXPECT_EQ(chart_.ChartQueryMask, 0);
+  EXPECT_EQ(Drawn(bitmap.Image(), 0xFFFFFF), 0);
+
+  // The inset's view keeps its chart: the mask is taken from the view being drawn.
+  InsetView.Rebuild(chart_.DisplayScale, kCellCentre, 140, 105, 4096, 4096);
+  chart_.RenderChart(chart_.BandScale, chart_.DisplayScale, 4, &InsetView, &dc, &window_);
+  dc.Flush();
+  EXPECT_EQ(chart_.ChartQueryMask, 15);
+  EXPECT_GT(Drawn(bitmap.Image(), 0xFFFFFF), 0);
+}
+
+TEST_F(ChartPasses, LightScanFillsTheFlashTable) {
+  ui::Bitmap bitmap(1920, 1080);
+  ui::MemoryDC dc;
+  dc.SelectObject(&bitmap);
+  LightFlashCount = -1;
+  chart_.RenderChartCategory(&dc, &window_, 4);
+  ASSERT_GT(LightFlashCount, 0);
+  for (int i = 0; i < LightFlashCount; ++i) {
+    EXPECT_LT(LightFlashTable[i].PeriodClass, chartwin::kNotAnimated);
+    EXPECT_NE(LightFlashTable[i].Pattern, 0);
+  }
+}
+
+TEST_F(ChartPasses, LabelsOfBuoysAndBeacons) {
+  chart_.CollectChartLabels(nullptr, &window_);
+  ASSERT_GT(ChartLabelCount, 0);
+  for (int i = 0; i < ChartLabelCount; ++i) {
+    EXPECT_GT(std::strlen(ChartLabelRecords[i].Text), 0u);
+    EXPECT_LE(std::strlen(ChartLabelRecords[i].Text), 40u);
+  }
+  chart_.settings.PlottingScreen = true;
+  ChartLabelCount = 3;
+  chart_.CollectChartLabels(nullptr, &window_);
+  EXPECT_EQ(ChartLabelCount, 3);  // the plotting screen collects nothing
+}
+
+}  // namespace
