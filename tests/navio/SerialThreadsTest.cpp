@@ -371,6 +371,28 @@ TEST_F(NavThreads, WritersSendTheirOwnCopyOncePerPort) {
   EXPECT_EQ(written(both), "$GPRMC,C*00\r\n");
 }
 
+TEST_F(NavThreads, TheFirstFixStartsTheNavWriterFromTheReaderThread) {
+  auto gps = Fake(3);
+  ASSERT_TRUE(OpenCommPort(3, "COM4:4800,N,8,1"));
+  const std::string gga = Nmea("GNGGA,101500,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,");
+  serial::FakePort::Feed(*gps, gga + Nmea("GNVTG,45.0,T,44.0,M,6.0,N,11.1,K") + gga);
+  serial::FakePort::Feed(*gps, gga);
+  ASSERT_TRUE(WaitFor([] { return WriterExists(0); }));
+  EXPECT_EQ(NavPort.load(), 3);
+  PublishNmeaOutput("$GPRMC,D*00\r\n");
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> lock(gps->mutex);
+    return gps->written == "$GPRMC,D*00\r\n";
+  }));
+  // Fixes keep coming while the ports close.
+  std::thread feeder([&] {
+    for (int i = 0; i < 200; ++i) serial::FakePort::Feed(*gps, gga);
+  });
+  CloseCommPorts();
+  feeder.join();
+  EXPECT_FALSE(WriterExists(0));
+}
+
 TEST_F(NavThreads, MessagesFromSerialThreadsAreShownOnTheGuiThread) {
   std::thread worker([] { ReportSerialError("WaitForObjectsReader"); });
   worker.join();
