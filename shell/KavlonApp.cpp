@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/os/Library.h"
 #include "platform/os/Quit.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
@@ -30,7 +31,12 @@ KavlonApp::KavlonApp() : app_(new QApplication(argcStore, argvStore)) {
 }
 
 KavlonApp::~KavlonApp() {
+  // The reader threads call the station link: stop them before it goes.
   CloseSerialPorts();
+  LinkPresent.store(0);
+  _BLPutRx.store(nullptr);
+  _DLGetRx = nullptr;
+  os::FreeLibrary(LinkLibrary);
   os::SetQuitNotifier(nullptr);
   os::SetGuiDispatcher(nullptr);
   delete app_;
