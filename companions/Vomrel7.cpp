@@ -33,6 +33,8 @@ struct Link {
   std::vector<std::string> peers;
   std::chrono::steady_clock::time_point peersRead{};
 
+  ~Link() { Close(); }
+
   bool Open() {
     if (opened) return fd >= 0;
     opened = true;
@@ -125,11 +127,9 @@ struct Link {
 };
 
 Link& TheLink() {
-  static Link* link = new Link;  // outlives every caller; closed by the destructor below
-  return *link;
+  static Link link;
+  return link;
 }
-
-__attribute__((destructor)) void CloseLink() { TheLink().Close(); }
 
 }  // namespace
 

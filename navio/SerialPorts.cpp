@@ -38,10 +38,8 @@ std::unique_ptr<serial::Port> g_ports[kSerialSlots];
 std::thread g_readers[kSerialSlots];
 
 // Stops every serial thread; only CloseCommPorts sets it.
-serial::StopSignal& CommStop() {
-  static serial::StopSignal stop;
-  return stop;
-}
+serial::StopSignal g_commStop;
+serial::StopSignal& CommStop() { return g_commStop; }
 
 struct Writer {
   std::thread thread;
@@ -53,6 +51,13 @@ Writer g_writers[2];
 
 // The thread that opens and closes the ports (start-up, shut-down) reports straight away.
 std::thread::id g_controlThread = std::this_thread::get_id();
+
+// A program that ends without closing its ports (exit from anywhere) still stops and joins
+// the serial threads before the objects they use go away. Defined after them, so it is
+// destroyed first.
+struct CloseAtExit {
+  ~CloseAtExit() { CloseCommPorts(); }
+} g_closeAtExit;
 
 bool WaitStop(int ms) {
   serial::StopSignal& stop = CommStop();

@@ -234,7 +234,7 @@ TEST_F(Parser, DepthSentences) {
     received = d;
     return d > 100 ? 4 : 0;
   };
-  TransducerDepthCm = 50;
+  View3DSettings[kView3DTransducerDepth] = 50;
   struct Case {
     const char* s;
     float depth;
@@ -360,6 +360,10 @@ TEST_F(Parser, RadarTargetSentences) {
   EXPECT_EQ(Feed(2, Nmea("RATTM,12,1.5,90.0,TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT,10.0,180.0,T,0.5,12.0,N,X,T,,,")), 0);
   EXPECT_EQ(Feed(2, Nmea("RATTM,13,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N," + std::string(40, 'N') + ",T,,,")), 2);
   EXPECT_EQ(std::strlen(TargetTable[TargetIndex].name), 32u);
+
+  // An empty name field (a case the fuzzer found reading past nothing).
+  EXPECT_EQ(Feed(2, Nmea("RATTM,15,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,,T,,,")), 2);
+  EXPECT_STREQ(TargetTable[TargetIndex].name, "");
 
   // Lost.
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,L,,,")), 3);
