@@ -234,7 +234,7 @@ TEST_F(Parser, DepthSentences) {
     received = d;
     return d > 100 ? 4 : 0;
   };
-  TransducerDepthCm = 50;
+  View3DSettings[kView3DTransducerDepth] = 50;
   struct Case {
     const char* s;
     float depth;
