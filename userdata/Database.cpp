@@ -251,6 +251,8 @@ void DbaseWin::DeleteObject(int type, int id) {
 int DbaseWin::WritePointRecord() {
   TPointRecord existing;
   TKey1 key = PointKey(PointBuffer.OwnerId, PointBuffer.Number);
-  if (isam::EQLREC(kPointKey, key.b, &existing) != isam::kOk) return isam::ADDREC(kPointFile, &PointBuffer);
+  // The key answers first: a new point, the common case, needs no record read.
+  if (isam::EQLKEY(kPointKey, key.b) == 0 || isam::EQLREC(kPointKey, key.b, &existing) != isam::kOk)
+    return isam::ADDREC(kPointFile, &PointBuffer);
   return isam::RWTREC(kPointFile, &PointBuffer);
 }

@@ -469,11 +469,18 @@ int DataFile::Rebuild(const FileDefinition& definition) {
 
 // ---------------------------------------------------------------- transactions
 
-int DataFile::Begin() { return MapError(Exec("BEGIN IMMEDIATE")); }
+int DataFile::Begin() {
+  sqlite3_stmt* s = Prepare("BEGIN IMMEDIATE");
+  if (!s) return MapError(sqlite3_errcode(db_));
+  Reset r{s};
+  return MapError(sqlite3_step(s));
+}
 
 int DataFile::Commit() {
-  int rc = Exec("COMMIT");
-  if (rc != SQLITE_OK) {
+  sqlite3_stmt* s = Prepare("COMMIT");
+  int rc = s ? sqlite3_step(s) : sqlite3_errcode(db_);
+  if (s) sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
     Rollback();
     return MapError(rc);
   }
