@@ -16,6 +16,7 @@
 #include "platform/os/Clock.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
+#include "userdata/SetupRecord.h"
 
 std::atomic<uint8_t> GgaSeen{0}, GllSeen{0}, VtgSeen{0}, DbtSeen{0}, DbsSeen{0}, GyroHeadingLock{0};
 std::atomic<char> TalkerLetter{' '};
@@ -510,7 +511,7 @@ int HandleTtm(const Sentence& s, bool& assigned) {
       !ReferenceLetter(f[12], r.status))
     return 0;
   std::string_view name = f[11].substr(0, 32);
-  std::memcpy(r.name, name.data(), name.size());
+  name.copy(r.name, name.size());
   r.name[name.size()] = 0;
   assigned = true;
   return FileTarget(s.slot, r);
@@ -552,7 +553,7 @@ float DepthFromFeetMetresFathoms(const Fields& f, bool& ok) {
   return 0;
 }
 
-float TransducerDepthMetres() { return static_cast<float>(TransducerDepthCm.load()) * 0.01f; }
+float TransducerDepthMetres() { return static_cast<float>(View3DSettings[kView3DTransducerDepth].load()) * 0.01f; }
 
 int HandleDpt(const Sentence& s, bool& assigned) {
   if (DbtSeen.load()) return 0;

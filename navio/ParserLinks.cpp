@@ -3,9 +3,7 @@
 #include <chrono>
 
 // The settings record owns the variation; this default only serves programs built without it.
-__attribute__((weak)) std::atomic<int32_t> MagneticVariation{0};
-std::atomic<int32_t> TransducerDepthCm{0};
-std::atomic<int32_t> RouteEditState{0};
+__attribute__((weak)) std::atomic<int32_t> RouteEditState{0};
 std::atomic<uint8_t> RadarMode{0};
 std::atomic<uint8_t> RadarRangePending{0};
 std::atomic<HandleDepthFn> HandleDepthHook{nullptr};

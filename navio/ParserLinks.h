@@ -8,9 +8,8 @@
 
 #include "platform/chart/GeoTypes.h"
 
-// Settings the parser reads.
-extern std::atomic<int32_t> MagneticVariation;      // whole degrees, west positive
-extern std::atomic<int32_t> TransducerDepthCm;      // depth of the transducer below the surface
+// Settings and states the parser reads (MagneticVariation and the transducer depth come
+// with the settings record).
 extern std::atomic<int32_t> RouteEditState;         // 0 while no route is being edited
 extern std::atomic<uint8_t> RadarMode;              // the chart follows the radar picture
 // Requests the parser raises for the chart timer.

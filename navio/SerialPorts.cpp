@@ -38,10 +38,8 @@ std::unique_ptr<serial::Port> g_ports[kSerialSlots];
 std::thread g_readers[kSerialSlots];
 
 // Stops every serial thread; only CloseCommPorts sets it.
-serial::StopSignal& CommStop() {
-  static serial::StopSignal stop;
-  return stop;
-}
+serial::StopSignal g_commStop;
+serial::StopSignal& CommStop() { return g_commStop; }
 
 struct Writer {
   std::thread thread;
@@ -50,9 +48,33 @@ struct Writer {
   int slot = -1;
 };
 Writer g_writers[2];
+// Writers are started by reader threads and stopped by CloseCommPorts on the GUI thread.
+std::mutex g_writerMutex;
+
+// Takes the threads of the writers that serve slot (-1: all) for joining outside the lock.
+std::vector<std::thread> TakeWriters(int slot) {
+  std::vector<std::thread> out;
+  std::lock_guard<std::mutex> lock(g_writerMutex);
+  for (auto& w : g_writers) {
+    if (slot >= 0 && w.slot != slot) continue;
+    if (w.thread.joinable()) out.push_back(std::move(w.thread));
+    if (slot < 0) {
+      w.exists.store(false);
+      w.slot = -1;
+    }
+  }
+  return out;
+}
 
 // The thread that opens and closes the ports (start-up, shut-down) reports straight away.
 std::thread::id g_controlThread = std::this_thread::get_id();
+
+// A program that ends without closing its ports (exit from anywhere) still stops and joins
+// the serial threads before the objects they use go away. Defined after them, so it is
+// destroyed first.
+struct CloseAtExit {
+  ~CloseAtExit() { CloseCommPorts(); }
+} g_closeAtExit;
 
 bool WaitStop(int ms) {
   serial::StopSignal& stop = CommStop();
@@ -131,7 +153,7 @@ void ReaderThread(int slot, serial::Port* port) {
   }
 }
 
-void WriterThread(int which) {
+void WriterThread(int which, int slot) {
   Writer& w = g_writers[which];
   serial::StopSignal& stop = CommStop();
   std::vector<char> copy;
@@ -154,7 +176,7 @@ void WriterThread(int which) {
     serial::Port* port = nullptr;
     {
       std::lock_guard<std::mutex> lock(g_portsMutex);
-      if (w.slot >= 0 && w.slot < kSerialSlots) port = g_ports[w.slot].get();
+      if (slot >= 0 && slot < kSerialSlots) port = g_ports[slot].get();
     }
     // A failed write is not reported; the next composition goes out anyway. The port stays
     // open until this thread has been joined.
@@ -234,8 +256,9 @@ bool WriterExists(int which) { return which >= 0 && which < 2 && g_writers[which
 
 void CreateWriterThread(int which) {
   if (which < 0 || which > 1) return;
+  std::lock_guard<std::mutex> lock(g_writerMutex);
   Writer& w = g_writers[which];
-  if (w.exists.load()) return;
+  if (w.exists.load() || CommStop().IsSet()) return;  // started once; none while closing
   int slot = which == 0 ? NavPort.load() : RdPort.load();
   // Both writers send the same text: a port already served by the other gets no second one.
   Writer& other = g_writers[1 - which];
@@ -246,7 +269,7 @@ void CreateWriterThread(int which) {
   }
   w.event.Reset();
   try {
-    w.thread = std::thread(WriterThread, which);
+    w.thread = std::thread(WriterThread, which, slot);
   } catch (const std::system_error&) {
     ReportSerialError("CreateWriterThread");
     return;
@@ -271,17 +294,12 @@ void CloseCommPorts() {
       port->SetBreak(false);
     }
     if (g_readers[slot].joinable()) g_readers[slot].join();
-    for (auto& w : g_writers)
-      if (w.slot == slot && w.thread.joinable()) w.thread.join();
+    for (auto& t : TakeWriters(slot)) t.join();
     std::lock_guard<std::mutex> lock(g_portsMutex);
     g_ports[slot].reset();
   }
   // Writers whose slot has no port of its own (never opened, or closed earlier).
-  for (auto& w : g_writers) {
-    if (w.thread.joinable()) w.thread.join();
-    w.exists.store(false);
-    w.slot = -1;
-  }
+  for (auto& t : TakeWriters(-1)) t.join();
   stop.Reset();
   if (CommStopEvent) CommStopEvent->Reset();
 }

@@ -1,13 +1,66 @@
 #pragma once
-// The application object: owns the Qt application and runs its message loop.
-class QApplication;
+// The application object: start-up after the settings (palette, screen, chart engine, tides),
+// the main window with tool bar, status bar and MDI client, and the application's commands.
+#include <cstdint>
+#include <memory>
+#include <vector>
 
-class KavlonApp {
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlBar.h"
+
+namespace chart { class TCm93Dictionary; class TPresLib; class TCm93Db; struct HosEntry; }
+class KavlonMDIClient;
+class TMyFrame;
+class TScaleGadget;
+class TCoordGadget;
+class TInfoGadget;
+
+// Set by the constructor.
+extern uint8_t DualMonitor;
+extern uint8_t OsIsNT;
+extern uint8_t View3DOn;
+extern float AppliedRadarRange;
+extern chart::TCm93Dictionary* ChartDictionary;
+extern chart::TPresLib* PresLib;
+extern chart::TCm93Db* ChartDb;
+extern const chart::HosEntry* HostTableValue;
+bool RadarModeOn();
+
+class KavlonApp : public ui::Application {
  public:
   KavlonApp();
-  ~KavlonApp();
-  int Run();
+  ~KavlonApp() override;
+  int Run() { return ui::Application::Run(); }
+  static KavlonApp* Instance();
+
+  void InitMainWindow() override;
+  bool CanClose() override;
+  void CreateToolBar();
+  void BuildToolBarGadgets(int scheme);
+  void RebuildToolBar(int scheme);
+  // A button of the tool bar by command id; null when it is not on the bar.
+  ui::ButtonGadget* ToolBarButton(int id) const;
+
+  void CmAuto();
+  void CmCourseUp();
+  void CmRadar();
+  void CmSwitchStation();
+  void CmUserGuide();
+  void CmPrint();
+
+  KavlonMDIClient* Client = nullptr;
+  TMyFrame* Frame = nullptr;
+  ui::ControlBar* ToolBar = nullptr;
+  ui::TextGadget* ZoomGadget = nullptr;
+  ui::StatusBar* StatusBar = nullptr;
+  TScaleGadget* ScaleGadget = nullptr;
+  TCoordGadget *CursorLatGadget = nullptr, *CursorLonGadget = nullptr;
+  TCoordGadget *OwnLatGadget = nullptr, *OwnLonGadget = nullptr;
+  TInfoGadget *GpsGadget = nullptr, *TripTimeGadget = nullptr, *TripDistanceGadget = nullptr, *TrackGadget = nullptr;
+  std::unique_ptr<ui::Tooltip> Tooltip;
+  int RebuildCount = 0;
 
  private:
-  QApplication* app_;
+  std::vector<ui::Gadget*> unplaced_;  // made with the others, never placed on the bar
+  std::unique_ptr<ui::Font> toolBarFont_;
 };

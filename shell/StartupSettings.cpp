@@ -202,8 +202,9 @@ void ComputeVesselOutline() {
 
 bool LoadStartupSettings() {
   // 1. The settings file and the program folder are those of the current directory.
+  // The file as it is named on disk, so that every later reader finds it whatever its case.
   const std::string cwd = os::CurrentDirectory();
-  if (!CopyFits(IniPath, sizeof IniPath, cwd + "/FEROLV.INI") ||
+  if (!CopyFits(IniPath, sizeof IniPath, os::MapPath(cwd + "/FEROLV.INI")) ||
       !CopyFits(ProgramFolder, sizeof ProgramFolder, cwd)) {
     os::MessageBox("ERROR", "ferolv.ini", kBoxFlags);
     return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/MessageBox.h"
+#include "platform/os/Paths.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
@@ -33,7 +34,7 @@ isam::KeyDefinition Key(int number, std::initializer_list<isam::KeySegment> segm
 isam::FileDefinition File(int nameIndex, int number, int recordLength, int mode,
                           std::initializer_list<isam::KeyDefinition> keys) {
   isam::FileDefinition d;
-  d.name = DbFileNames[nameIndex];
+  d.name = os::MapPath(DbFileNames[nameIndex]);
   d.dataFileNumber = number;
   d.recordLength = recordLength;
   d.dataMode = mode;
@@ -139,7 +140,9 @@ DbaseWin::DbaseWin(double* chartMaxDepth) : chartMaxDepth_(chartMaxDepth) {
 // held by another process, which ends the opening without touching any file.
 bool DbaseWin::OpenLadder(const isam::FileDefinition& definition, const char* name, bool idFile) {
   const std::string n = name;
-  int rc = isam::OPNIFIL(definition);
+  // The files stay open for the whole run: a database object made again finds them open.
+  bool open = isam::GETFIL(definition.dataFileNumber, isam::kFileMode) != -1;
+  int rc = open ? isam::kOk : isam::OPNIFIL(definition);
   if (rc == isam::kOk) {
     if (idFile && isam::GETFIL(kIdFile, isam::kFileMode) != kObjectMode) {
       Report(1, "Use single user database and DLL!");
@@ -248,6 +251,8 @@ void DbaseWin::DeleteObject(int type, int id) {
 int DbaseWin::WritePointRecord() {
   TPointRecord existing;
   TKey1 key = PointKey(PointBuffer.OwnerId, PointBuffer.Number);
-  if (isam::EQLREC(kPointKey, key.b, &existing) != isam::kOk) return isam::ADDREC(kPointFile, &PointBuffer);
+  // The key answers first: a new point, the common case, needs no record read.
+  if (isam::EQLKEY(kPointKey, key.b) == 0 || isam::EQLREC(kPointKey, key.b, &existing) != isam::kOk)
+    return isam::ADDREC(kPointFile, &PointBuffer);
   return isam::RWTREC(kPointFile, &PointBuffer);
 }

@@ -23,6 +23,9 @@ using ChartStatusSink = std::function<void(const std::string& message)>;
 void SetChartStatusSink(ChartStatusSink sink);
 void ChartStatus(const std::string& message);
 
+// Folder of the GSHHG binned coastline files: FEROLUND_GSHHG, else /usr/share/gmt-gshhg.
+std::string GshhgFolder();
+
 // Where the ingest cache lives: FEROLUND_CHART_CACHE, else $XDG_CACHE_HOME/ferolund/charts,
 // else ~/.cache/ferolund/charts. SetChartCacheFolder overrides all of them (empty: back to
 // the default).
@@ -69,16 +72,18 @@ class TCm93Db {
 
  private:
   struct Slot;
-  std::shared_ptr<const CellData> Load(size_t index);
+  void AddCell(const std::string& base);
+  void AddCoastlines();
+  std::shared_ptr<const CellData> Load(Slot& slot);
   void Evict(const std::vector<size_t>& keep);
-  std::shared_ptr<const CellData> World(int level);
 
   TGdbDictionary& dict_;
   std::string root_;
   size_t budget_;
-  std::vector<CellInfo> cells_;
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::shared_ptr<const CellData> world_[3];  // GSHHG crude, low, intermediate
+  std::string cacheFolder_;
+  std::vector<CellInfo> cells_;                // the readable ENC cells
+  std::vector<std::unique_ptr<Slot>> slots_;   // ENC cells, then the coastline sets
+  std::vector<size_t> bands_[8];               // slots feeding each level
   mutable std::mutex mutex_;
   uint64_t clock_ = 0;
 };

@@ -59,12 +59,20 @@ class TGdbQuery {
   int level() const { return level_; }
 
  private:
+  struct Hit {
+    uint32_t cell;
+    uint32_t object;
+    bool throughMaster;
+  };
   TCm93Db* db_;
   TGdbQueryBlock formula_;
+  std::vector<int32_t> formulaClasses_;
   bool open_ = false;
   int level_ = 0;
-  std::vector<GdbObject> results_;
+  std::vector<std::shared_ptr<const CellData>> cells_;
+  std::vector<Hit> hits_;
   size_t pos_ = 0;
+  GdbObject current_;
 };
 
 }  // namespace chart

@@ -231,13 +231,14 @@ void DrawLightFlare(SymbolPainter& p, int x, int y, double directionDeg, uint32_
   const double a = directionDeg * M_PI / 180.0;
   const double ux = std::sin(a), uy = std::cos(a);  // along the flare, window y up
   const double vx = uy, vy = -ux;                   // across it
-  const double cd = 12.0, r = 4.0;                  // centre of the round end, its radius
+  const double cd = 15.0, r = 5.0;                  // centre of the round end, its radius
   std::vector<ui::Point> pts;
-  pts.push_back({static_cast<int32_t>(x + std::lround(ux * 3)), static_cast<int32_t>(y + std::lround(uy * 3))});
-  for (int i = 0; i <= 8; ++i) {
-    double t = -M_PI / 2 + M_PI * i / 8;
-    double px = cd * ux + r * (std::sin(t) * ux + std::cos(t) * vx);
-    double py = cd * uy + r * (std::sin(t) * uy + std::cos(t) * vy);
+  pts.push_back({static_cast<int32_t>(x + std::lround(ux * 2)), static_cast<int32_t>(y + std::lround(uy * 2))});
+  for (int i = 0; i <= 10; ++i) {
+    // The far half of the round end, from one side of the axis round to the other.
+    double t = -M_PI / 2 + M_PI * i / 10;
+    double px = cd * ux + r * (std::cos(t) * ux + std::sin(t) * vx);
+    double py = cd * uy + r * (std::cos(t) * uy + std::sin(t) * vy);
     pts.push_back({static_cast<int32_t>(x + std::lround(px)), static_cast<int32_t>(y + std::lround(py))});
   }
   p.SetPen(MapColour(kCmPlain), 1);

@@ -23,7 +23,7 @@ constexpr int16_t N = kSymbNone;
 // Class rules: point, line and area procedures, fill, stroke, width, dash.
 const SymbClassRule kRules[] = {
     // Land and the shore
-    {"LNDARE", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, kCmCoastline, 1, 0},
+    {"LNDARE", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, -1, 0, 0},
     {"BUAARE", kSymbPointMark, N, kSymbAreaFill, kCmBuiltUp, -1, 0, 0},
     {"COALNE", N, kSymbCoastline, N, -1, kCmCoastline, 2, 0},
     {"SLCONS", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, kCmCoastline, 2, 0},

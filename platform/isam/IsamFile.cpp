@@ -49,6 +49,22 @@ void SyncDirectoryOf(const std::string& path) {
   }
 }
 
+// A database file that holds no table at all: a creation cut short after SQLite wrote its
+// header and before the first commit. It never held a record, so it counts as absent.
+bool HoldsNoTables(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool empty = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      empty = sqlite3_column_int64(s, 0) == 0;
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return empty;
+}
+
 int CompareKeys(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   size_t n = std::min(a.size(), b.size());
   int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
@@ -391,8 +407,9 @@ int DataFile::Open(const FileDefinition& definition, std::unique_ptr<DataFile>& 
   if (int rc = CheckDefinition(definition)) return rc;
   std::unique_ptr<DataFile> f(new DataFile(definition));
   if (int rc = f->lock_.Acquire(definition.name + ".lck")) return rc;
-  // A data file of no bytes never held a record (a creation cut short): it counts as absent.
-  if (!FileHasContent(definition.name)) return kNoDataFile;
+  // A data file of no bytes or no tables never held a record (a creation cut short): it
+  // counts as absent.
+  if (!FileHasContent(definition.name) || HoldsNoTables(definition.name)) return kNoDataFile;
   if (int rc = f->Connect()) return rc == kNoDataFile ? kDataDamaged : rc;
   if (int rc = f->CheckDataMeta()) return rc;
   if (!FileExists(f->indexName_)) return kNoIndexFile;
@@ -414,7 +431,7 @@ int DataFile::Create(const FileDefinition& definition, std::unique_ptr<DataFile>
   if (int rc = CheckDefinition(definition)) return rc;
   std::unique_ptr<DataFile> f(new DataFile(definition));
   if (int rc = f->lock_.Acquire(definition.name + ".lck")) return rc;
-  if (FileHasContent(definition.name)) return kFileExists;
+  if (FileHasContent(definition.name) && !HoldsNoTables(definition.name)) return kFileExists;
   RemoveWithSidecars(definition.name);
   if (int rc = f->Connect()) return rc;
   if (int rc = f->CreateDataSchema()) return rc;
@@ -429,7 +446,7 @@ int DataFile::Rebuild(const FileDefinition& definition) {
   if (int rc = CheckDefinition(definition)) return rc;
   std::unique_ptr<DataFile> f(new DataFile(definition));
   if (int rc = f->lock_.Acquire(definition.name + ".lck")) return rc;
-  if (!FileHasContent(definition.name)) return kNoDataFile;
+  if (!FileHasContent(definition.name) || HoldsNoTables(definition.name)) return kNoDataFile;
   if (int rc = f->Connect()) return rc == kNoDataFile ? kDataDamaged : rc;
   if (int rc = f->CheckDataMeta()) return rc;
   {
@@ -452,11 +469,18 @@ int DataFile::Rebuild(const FileDefinition& definition) {
 
 // ---------------------------------------------------------------- transactions
 
-int DataFile::Begin() { return MapError(Exec("BEGIN IMMEDIATE")); }
+int DataFile::Begin() {
+  sqlite3_stmt* s = Prepare("BEGIN IMMEDIATE");
+  if (!s) return MapError(sqlite3_errcode(db_));
+  Reset r{s};
+  return MapError(sqlite3_step(s));
+}
 
 int DataFile::Commit() {
-  int rc = Exec("COMMIT");
-  if (rc != SQLITE_OK) {
+  sqlite3_stmt* s = Prepare("COMMIT");
+  int rc = s ? sqlite3_step(s) : sqlite3_errcode(db_);
+  if (s) sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
     Rollback();
     return MapError(rc);
   }

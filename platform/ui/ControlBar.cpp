@@ -241,16 +241,17 @@ void ButtonGadget::Paint(DC& dc) {
   if (enabled_) {
     p.drawImage(x, y, glyph);
   } else {
-    // Disabled: the glyph's shape embossed in the shadow and highlight colours.
-    auto silhouette = [&](COLORREF c) {
-      QImage s = glyph.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      QPainter sp(&s);
-      sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      sp.fillRect(s.rect(), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-      return s;
-    };
-    p.drawImage(x + 1, y + 1, silhouette(hi));
-    p.drawImage(x, y, silhouette(sh));
+    // Disabled: the glyph in grey, faded into the button face.
+    QImage grey = glyph.convertToFormat(QImage::Format_ARGB32);
+    for (int yy = 0; yy < grey.height(); ++yy) {
+      auto* line = reinterpret_cast<QRgb*>(grey.scanLine(yy));
+      for (int xx = 0; xx < grey.width(); ++xx) {
+        int g = qGray(line[xx]);
+        line[xx] = qRgba(g, g, g, qAlpha(line[xx]));
+      }
+    }
+    p.setOpacity(0.45);
+    p.drawImage(x, y, grey);
   }
 }
 

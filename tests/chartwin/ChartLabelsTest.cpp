@@ -67,7 +67,8 @@ TEST(ChartLabels, CollectorSkipsRepeatedPointAndEmptyText) {
   EXPECT_TRUE(c.Add(9, 9, "", true));
   EXPECT_EQ(count, 1);
   EXPECT_STREQ(recs[0].Text, "Buoy");
-  EXPECT_EQ(recs[0].X, 5);
+  const int32_t x = recs[0].X;  // packed field: compare a copy, not a reference
+  EXPECT_EQ(x, 5);
 }
 
 TEST(ChartLabels, CrowdedViewShowsNoLabelsAtAll) {

@@ -105,6 +105,20 @@ TEST_F(IsamFiles, CreateNeverReplacesAnExistingDataFile) {
   EXPECT_EQ(isam::OPNIFIL(headers), isam::kFileNumberInUse);
 }
 
+TEST_F(IsamFiles, CreationCutShortCountsAsNoFile) {
+  // What a power loss can leave of a first creation: a database header, no tables.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(headers.name.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(Exists(headers.name));
+  EXPECT_EQ(isam::OPNIFIL(headers), isam::kNoDataFile);
+  EXPECT_EQ(isam::RBLIFIL(headers), isam::kNoDataFile);
+  ASSERT_EQ(isam::CREIFIL(headers), isam::kOk);
+  Header h = MakeHeader(1, 1, 1, 1);
+  EXPECT_EQ(isam::ADDREC(kHeaders, &h), isam::kOk);
+}
+
 TEST_F(IsamFiles, DeletedIndexIsRebuiltWithRecordsAndResource) {
   CreateWithRecords(50);
   std::vector<uint8_t> res = Resource(0x33);

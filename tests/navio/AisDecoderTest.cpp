@@ -101,7 +101,7 @@ std::string StaticB(uint32_t mmsi, int shipType, const std::string& vendor, cons
   return w.Armour();
 }
 
-class Ais : public navtest::NavTest {
+class NavAis : public navtest::NavTest {
  protected:
   void SetUp() override {
     navtest::NavTest::SetUp();
@@ -121,7 +121,7 @@ class Ais : public navtest::NavTest {
   }
 };
 
-TEST_F(Ais, SixBitAndFieldExtraction) {
+TEST_F(NavAis, SixBitAndFieldExtraction) {
   EXPECT_EQ(AisSixBit('0'), 0);
   EXPECT_EQ(AisSixBit('W'), 39);
   EXPECT_EQ(AisSixBit('`'), 40);
@@ -150,7 +150,7 @@ TEST_F(Ais, SixBitAndFieldExtraction) {
   EXPECT_STREQ(text, "");
 }
 
-TEST_F(Ais, ClassAReportIsFiledWithinRange) {
+TEST_F(NavAis, ClassAReportIsFiledWithinRange) {
   PositionFields f;
   f.lon = Raw(5.0);
   f.lat = Raw(60.0 + 47.0 / 60.0);  // 47 Nm north
@@ -180,7 +180,7 @@ TEST_F(Ais, ClassAReportIsFiledWithinRange) {
   EXPECT_LT(SlotOf(f.mmsi), 0);
 }
 
-TEST_F(Ais, PositionsAreCheckedBeforeStoring) {
+TEST_F(NavAis, PositionsAreCheckedBeforeStoring) {
   navtest::PlaceOwnShip(0.0, 60.0);
   PositionFields f;
   f.lat = Raw(60.0);
@@ -208,7 +208,7 @@ TEST_F(Ais, PositionsAreCheckedBeforeStoring) {
   }
 }
 
-TEST_F(Ais, ShortPayloadsOtherTypesAndMmsiZeroAreRejected) {
+TEST_F(NavAis, ShortPayloadsOtherTypesAndMmsiZeroAreRejected) {
   PositionFields f;
   f.lon = Raw(5.0);
   f.lat = Raw(60.1);
@@ -226,7 +226,7 @@ TEST_F(Ais, ShortPayloadsOtherTypesAndMmsiZeroAreRejected) {
   for (const auto& t : TargetTable) EXPECT_EQ(+t.number, -1);
 }
 
-TEST_F(Ais, ClassBReport) {
+TEST_F(NavAis, ClassBReport) {
   PositionFields f;
   f.mmsi = 265000111;
   f.lon = Raw(5.1);
@@ -242,7 +242,7 @@ TEST_F(Ais, ClassBReport) {
   EXPECT_FLOAT_EQ(t.speed, 0.0f);
 }
 
-TEST_F(Ais, StaticAndVoyageData) {
+TEST_F(NavAis, StaticAndVoyageData) {
   VoyageFields v;
   EXPECT_EQ(Decode(Voyage(v)), 0);  // no slot yet: dropped
   EXPECT_LT(SlotOf(v.mmsi), 0);
@@ -289,7 +289,7 @@ TEST_F(Ais, StaticAndVoyageData) {
   EXPECT_STREQ(t.name, "");
 }
 
-TEST_F(Ais, ClassBStaticParts) {
+TEST_F(NavAis, ClassBStaticParts) {
   PositionFields f;
   f.mmsi = 265000222;
   f.lon = Raw(5.0);
@@ -311,7 +311,7 @@ TEST_F(Ais, ClassBStaticParts) {
   EXPECT_STREQ(t.name, "SJOGLIMT");  // part B leaves the name alone
 }
 
-TEST_F(Ais, StaticDataNeverEndsOrRevivesATarget) {
+TEST_F(NavAis, StaticDataNeverEndsOrRevivesATarget) {
   PositionFields f;
   f.lon = Raw(5.0);
   f.lat = Raw(60.3);
@@ -337,7 +337,7 @@ TEST_F(Ais, StaticDataNeverEndsOrRevivesATarget) {
   EXPECT_EQ(+TargetTable[i].trailCount, 7);  // its old trail comes back with it
 }
 
-TEST_F(Ais, ThroughTheParser) {
+TEST_F(NavAis, ThroughTheParser) {
   PositionFields f;
   f.lon = Raw(5.0);
   f.lat = Raw(60.1);

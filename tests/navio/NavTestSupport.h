@@ -17,6 +17,7 @@
 #include "navio/TargetUpdate.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
+#include "userdata/SetupRecord.h"
 
 namespace navtest {
 
@@ -81,7 +82,7 @@ inline void ResetAll() {
   PositionSource = 0;
   AisEnabled = 1;
   MagneticVariation = 0;
-  TransducerDepthCm = 0;
+  View3DSettings[kView3DTransducerDepth] = 0;
   RouteEditState = 0;
   RadarMode = 0;
   OwnShipDrawn = 1;

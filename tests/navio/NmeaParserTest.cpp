@@ -9,7 +9,7 @@ using navtest::Nmea;
 
 namespace {
 
-class Parser : public navtest::NavTest {
+class NavParser : public navtest::NavTest {
  protected:
   // GGA, then VTG to enable fixes, then GGA once more: the first fix after a reset only primes.
   void PrimeFix(int slot = 0) {
@@ -20,7 +20,7 @@ class Parser : public navtest::NavTest {
   }
 };
 
-TEST_F(Parser, ChecksumMustBeExactlyTwoMatchingHexDigits) {
+TEST_F(NavParser, ChecksumMustBeExactlyTwoMatchingHexDigits) {
   const std::string body = "GPHDT,123.4,T";
   std::string good = Nmea(body);
   std::string digits = good.substr(good.find('*') + 1, 2);
@@ -45,7 +45,7 @@ TEST_F(Parser, ChecksumMustBeExactlyTwoMatchingHexDigits) {
   }
 }
 
-TEST_F(Parser, GgaWaitsForVtgThenRmcIsIgnored) {
+TEST_F(NavParser, GgaWaitsForVtgThenRmcIsIgnored) {
   EXPECT_EQ(Feed(0, Nmea("GPGGA,101500,5230.000,N,00500.000,E,2,07,1.0,0,M,0,M,,")), 0);
   EXPECT_EQ(+NavRecord.fixQuality, 2);
   EXPECT_EQ(+NavRecord.satellites, 7);
@@ -72,7 +72,7 @@ TEST_F(Parser, GgaWaitsForVtgThenRmcIsIgnored) {
   EXPECT_EQ(GllSeen.load(), 0);
 }
 
-TEST_F(Parser, RmcAloneGivesFixesAndEmptyCogReadsZero) {
+TEST_F(NavParser, RmcAloneGivesFixesAndEmptyCogReadsZero) {
   Feed(0, Nmea("GPRMC,101500,A,5230.000,N,00500.000,E,5.5,,010124,,"));
   EXPECT_EQ(Feed(0, Nmea("GPRMC,101501,A,5231.000,S,00501.000,E,5.5,,010124,,")), 1);
   EXPECT_FLOAT_EQ(NavRecord.cog, 0.0f);
@@ -85,7 +85,7 @@ TEST_F(Parser, RmcAloneGivesFixesAndEmptyCogReadsZero) {
   EXPECT_EQ(FixYear, 24);
 }
 
-TEST_F(Parser, VoidRmcWithEmptyPositionNeverShiftsFieldsOrMovesTheShip) {
+TEST_F(NavParser, VoidRmcWithEmptyPositionNeverShiftsFieldsOrMovesTheShip) {
   Feed(0, Nmea("GPRMC,101500,A,5230.000,N,00500.000,E,5.5,10.0,010124,,"));
   Feed(0, Nmea("GPRMC,101501,A,5230.000,N,00500.000,E,5.5,10.0,010124,,"));
   ASSERT_NEAR(NavRecord.latitude, 52.5, 1e-6);
@@ -102,7 +102,7 @@ TEST_F(Parser, VoidRmcWithEmptyPositionNeverShiftsFieldsOrMovesTheShip) {
   EXPECT_EQ(+NavRecord.fixQuality, 0);
 }
 
-TEST_F(Parser, VoidGgaWithEmptyFieldsOnlyDropsTheQuality) {
+TEST_F(NavParser, VoidGgaWithEmptyFieldsOnlyDropsTheQuality) {
   PrimeFix();
   ASSERT_EQ(+NavRecord.fixQuality, 1);
   int32_t latDeg = FixLatDeg;
@@ -112,7 +112,7 @@ TEST_F(Parser, VoidGgaWithEmptyFieldsOnlyDropsTheQuality) {
   EXPECT_EQ(FixLatDeg, latDeg);
 }
 
-TEST_F(Parser, RejectedAndWaypointSentencesLeaveTheFixPartsAlone) {
+TEST_F(NavParser, RejectedAndWaypointSentencesLeaveTheFixPartsAlone) {
   PrimeFix();
   ASSERT_EQ(FixLatDeg, 52);
   const std::string rejected[] = {
@@ -135,7 +135,7 @@ TEST_F(Parser, RejectedAndWaypointSentencesLeaveTheFixPartsAlone) {
   }
 }
 
-TEST_F(Parser, LatitudeLimitAndPrimingAfterReset) {
+TEST_F(NavParser, LatitudeLimitAndPrimingAfterReset) {
   PrimeFix();
   EXPECT_EQ(Feed(0, Nmea("GPGGA,101502,8530.000,N,00500.000,E,1,08,1.0,0,M,0,M,,")), 0);
   EXPECT_NEAR(NavRecord.latitude, 52.5, 1e-6);
@@ -149,7 +149,7 @@ TEST_F(Parser, LatitudeLimitAndPrimingAfterReset) {
   EXPECT_EQ(PositionUnchanged, 1);
 }
 
-TEST_F(Parser, FixStartsTheNavWriterOnTheGpsSlotAndOtherSlotsAreRefused) {
+TEST_F(NavParser, FixStartsTheNavWriterOnTheGpsSlotAndOtherSlotsAreRefused) {
   PrimeFix(2);
   EXPECT_EQ(GpsPort.load(), 2);
   EXPECT_EQ(NavPort.load(), 2);
@@ -160,7 +160,7 @@ TEST_F(Parser, FixStartsTheNavWriterOnTheGpsSlotAndOtherSlotsAreRefused) {
   EXPECT_EQ(GpsPort.load(), 3);  // any GNSS talker counts as the GPS
 }
 
-TEST_F(Parser, EveryResultOfABlockIsCounted) {
+TEST_F(NavParser, EveryResultOfABlockIsCounted) {
   PrimeFix();
   ParseTally t;
   int last = Feed(0, Nmea("GPGGA,101502,5231.000,N,00500.000,E,1,08,1.0,0,M,0,M,,") + Nmea("SDDBT,7.7,f,2.3,M,1.3,F"), &t);
@@ -168,7 +168,7 @@ TEST_F(Parser, EveryResultOfABlockIsCounted) {
   EXPECT_EQ(+t.fixes, 1);
 }
 
-TEST_F(Parser, StartCharacterAlwaysStartsANewSentenceAndLfEndsOne) {
+TEST_F(NavParser, StartCharacterAlwaysStartsANewSentenceAndLfEndsOne) {
   Feed(0, "$GPHDT,99");  // cut off
   Feed(0, Nmea("GPHDT,123.0,T"));
   EXPECT_FLOAT_EQ(NavRecord.heading, 123.0f);
@@ -186,7 +186,7 @@ TEST_F(Parser, StartCharacterAlwaysStartsANewSentenceAndLfEndsOne) {
   EXPECT_FLOAT_EQ(NavRecord.heading, 127.0f);
 }
 
-TEST_F(Parser, HeadingSentencesAndGyroLock) {
+TEST_F(NavParser, HeadingSentencesAndGyroLock) {
   Feed(0, Nmea("HEHDT,100.0,T"));
   EXPECT_EQ(GyroHeadingLock.load(), 1);
   Feed(0, Nmea("GPHDT,200.0,T"));
@@ -207,7 +207,7 @@ TEST_F(Parser, HeadingSentencesAndGyroLock) {
   EXPECT_FLOAT_EQ(NavRecord.waterTemperature, 14.5f);
 }
 
-TEST_F(Parser, VtgCourseRules) {
+TEST_F(NavParser, VtgCourseRules) {
   Feed(0, Nmea("GPGGA,101500,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,"));
   MagneticVariation = 5;  // 5 degrees west
   NavRecord.headingCountdown = 3;
@@ -228,13 +228,13 @@ TEST_F(Parser, VtgCourseRules) {
   }
 }
 
-TEST_F(Parser, DepthSentences) {
+TEST_F(NavParser, DepthSentences) {
   static float received;
   HandleDepthHook = [](float d) {
     received = d;
     return d > 100 ? 4 : 0;
   };
-  TransducerDepthCm = 50;
+  View3DSettings[kView3DTransducerDepth] = 50;
   struct Case {
     const char* s;
     float depth;
@@ -263,7 +263,7 @@ TEST_F(Parser, DepthSentences) {
   EXPECT_EQ(+t.seabedBlocks, 1);
 }
 
-TEST_F(Parser, WindIsTurnedIntoTrueWind) {
+TEST_F(NavParser, WindIsTurnedIntoTrueWind) {
   NavDataLock lock(NavDataMutex);
   SteeringHeading = 90;
   NavRecord.sog = 0;
@@ -281,7 +281,7 @@ TEST_F(Parser, WindIsTurnedIntoTrueWind) {
   EXPECT_FLOAT_EQ(WindAngle, 330.0f);
 }
 
-TEST_F(Parser, RadarSystemDataRules) {
+TEST_F(NavParser, RadarSystemDataRules) {
   Feed(1, Nmea("RARSD,0,0,1.5,45.0,0,0,0,0,0,0,6.0,N,H"));
   EXPECT_EQ(RadarPort.load(), 1);
   EXPECT_EQ(RadarPresence.load(), 1);
@@ -307,7 +307,7 @@ TEST_F(Parser, RadarSystemDataRules) {
   EXPECT_FLOAT_EQ(RadarCourseUpHeading, 350.0f);
 }
 
-TEST_F(Parser, WaypointsGoToTheReceiveBufferAndRteReplacesTheRoute) {
+TEST_F(NavParser, WaypointsGoToTheReceiveBufferAndRteReplacesTheRoute) {
   RoutePointCount = 3;
   Feed(0, Nmea("GPWPL,6000.000,N,01000.000,E,500") + Nmea("GPWPL,6000.000,N,01000.000,E,0"));
   for (const auto& w : ReceivedWaypoints) EXPECT_EQ(w.received, 0);
@@ -335,7 +335,7 @@ TEST_F(Parser, WaypointsGoToTheReceiveBufferAndRteReplacesTheRoute) {
   EXPECT_EQ(RoutePointCount, 1);
 }
 
-TEST_F(Parser, RadarTargetSentences) {
+TEST_F(NavParser, RadarTargetSentences) {
   navtest::PlaceOwnShip(5.0, 52.0);
   NavRecord.fixQuality = 0;
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,T,,101500,A")), 0);  // no fix
@@ -361,6 +361,10 @@ TEST_F(Parser, RadarTargetSentences) {
   EXPECT_EQ(Feed(2, Nmea("RATTM,13,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N," + std::string(40, 'N') + ",T,,,")), 2);
   EXPECT_EQ(std::strlen(TargetTable[TargetIndex].name), 32u);
 
+  // An empty name field (a case the fuzzer found reading past nothing).
+  EXPECT_EQ(Feed(2, Nmea("RATTM,15,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,,T,,,")), 2);
+  EXPECT_STREQ(TargetTable[TargetIndex].name, "");
+
   // Lost.
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,L,,,")), 3);
   EXPECT_EQ(+t.age, 999);
@@ -372,7 +376,7 @@ TEST_F(Parser, RadarTargetSentences) {
   EXPECT_FLOAT_EQ(TargetTable[TargetIndex].tcpa, 4.0f);
 }
 
-TEST_F(Parser, FixedColumnLines) {
+TEST_F(NavParser, FixedColumnLines) {
   navtest::PlaceOwnShip(5.0, 52.0);
   // Target: number 12, U 12.5 (W), V 3.0 (S), X 1.0 (E), Y 2.0 (N), CPA 0.5.
   EXPECT_EQ(Feed(1, "$T12W12.5S03.0E001.0N002.00.50123456\r\n"), 2);
@@ -392,7 +396,7 @@ TEST_F(Parser, FixedColumnLines) {
   EXPECT_EQ(Feed(1, "$T13W12.5S03.0E001.0N002.00.50123456\r\n"), 0);
 }
 
-TEST_F(Parser, VdmFragmentsAreJoinedPerSequenceAndChannelInOrder) {
+TEST_F(NavParser, VdmFragmentsAreJoinedPerSequenceAndChannelInOrder) {
   // A payload no decoder files: the count of completed messages shows in AisPort.
   auto frag = [](int n, int k, const char* seq, char ch, const std::string& p) {
     return Nmea("AIVDM," + std::to_string(n) + "," + std::to_string(k) + "," + seq + "," + std::string(1, ch) + "," + p + ",0", '!');
@@ -415,9 +419,9 @@ TEST_F(Parser, VdmFragmentsAreJoinedPerSequenceAndChannelInOrder) {
   EXPECT_EQ(AisPayload[0], 0);
 }
 
-using Clock = Parser;
+using ParserClock = NavParser;
 
-TEST_F(Clock, SetOnlyFromAFreshValidDateAtMostHourly) {
+TEST_F(ParserClock, SetOnlyFromAFreshValidDateAtMostHourly) {
   auto& sets = navtest::ClockSets();
   // GGA carries no date: without a recent ZDA nothing is set, although the hour rule asks.
   PrimeFix();
@@ -453,7 +457,7 @@ TEST_F(Clock, SetOnlyFromAFreshValidDateAtMostHourly) {
   EXPECT_EQ(sets.size(), 2u);
 }
 
-TEST_F(Clock, HourRuleAndInvalidDates) {
+TEST_F(ParserClock, HourRuleAndInvalidDates) {
   auto& sets = navtest::ClockSets();
   struct Case {
     const char* rmc;
@@ -473,7 +477,7 @@ TEST_F(Clock, HourRuleAndInvalidDates) {
   }
 }
 
-TEST_F(Parser, ApplyVariationWraps) {
+TEST_F(NavParser, ApplyVariationWraps) {
   MagneticVariation = 5;
   EXPECT_FLOAT_EQ(ApplyVariation(358.0f, false), 3.0f);
   EXPECT_FLOAT_EQ(ApplyVariation(358.0f, true), 358.0f);

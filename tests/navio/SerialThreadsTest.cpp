@@ -63,7 +63,7 @@ bool WaitFor(F condition, std::chrono::milliseconds limit = 5000ms) {
   return condition();
 }
 
-class Threads : public navtest::NavTest {
+class NavThreads : public navtest::NavTest {
  protected:
   void SetUp() override {
     navtest::NavTest::SetUp();
@@ -115,7 +115,7 @@ struct Capture {
   double lat, lon;  // where the capture says the receiver was
 };
 
-TEST_F(Threads, CapturesReachNavRecordThroughTheReaderThread) {
+TEST_F(NavThreads, CapturesReachNavRecordThroughTheReaderThread) {
   const std::string dir = std::string(FEROLUND_SHARED_DATA) + "/nmea/";
   if (access(dir.c_str(), R_OK) != 0) GTEST_SKIP() << "no shared data";
   const Capture captures[] = {
@@ -177,7 +177,7 @@ TEST_F(Threads, CapturesReachNavRecordThroughTheReaderThread) {
   }
 }
 
-TEST_F(Threads, CloseEndsEveryThreadEvenWithAWritePending) {
+TEST_F(NavThreads, CloseEndsEveryThreadEvenWithAWritePending) {
   Pty pty;
   serial::SetDeviceOverride(1, pty.slave);
   ASSERT_TRUE(OpenCommPort(0, "COM1: baud=9600 parity=N data=8 stop=2"));
@@ -201,7 +201,7 @@ TEST_F(Threads, CloseEndsEveryThreadEvenWithAWritePending) {
 
 // ------------------------------------------------------------------ the recording fake
 
-TEST_F(Threads, PortLinesAtOpenAndCloseAndTheAlarmLine) {
+TEST_F(NavThreads, PortLinesAtOpenAndCloseAndTheAlarmLine) {
   auto state = Fake(2);
   SetAlarmLine(true);  // no alarm slot: nothing happens
   ASSERT_TRUE(OpenCommPort(2, "COM3:4800,N,8,1"));
@@ -226,7 +226,7 @@ TEST_F(Threads, PortLinesAtOpenAndCloseAndTheAlarmLine) {
   SetAlarmLine(true);  // after close: no port, nothing happens
 }
 
-TEST_F(Threads, EventMarkOnTheAlarmSlotWhileUnderWay) {
+TEST_F(NavThreads, EventMarkOnTheAlarmSlotWhileUnderWay) {
   auto state = Fake(1);
   AlarmPort = 1;
   ASSERT_TRUE(OpenCommPort(1, "COM2:4800,N,8,1"));
@@ -254,7 +254,7 @@ std::mutex g_linkMutex;
 std::vector<int> g_linkCounters;
 std::vector<TNavRecord> g_linkRecords;
 
-TEST_F(Threads, FlagsCountersAndTheStationLink) {
+TEST_F(NavThreads, FlagsCountersAndTheStationLink) {
   auto state = Fake(0);
   ASSERT_TRUE(OpenCommPort(0, "COM1:4800,N,8,1"));
   {
@@ -298,7 +298,7 @@ TEST_F(Threads, FlagsCountersAndTheStationLink) {
   EXPECT_EQ(LinkCounter.load(), 1);
 }
 
-TEST_F(Threads, BadDefinitionsAndMissingPortsAreReportedAndNotUsed) {
+TEST_F(NavThreads, BadDefinitionsAndMissingPortsAreReportedAndNotUsed) {
   EXPECT_FALSE(OpenCommPort(2, "COM3:4801,N,8,1"));
   EXPECT_FALSE(OpenCommPort(3, "4800,N,8,1"));
   serial::SetDeviceOverride(2, "/dev/ferolund-missing");
@@ -322,7 +322,7 @@ TEST_F(Threads, BadDefinitionsAndMissingPortsAreReportedAndNotUsed) {
   EXPECT_FALSE(OpenCommPort(4, "COM10:4800,N,8,1"));  // in use
 }
 
-TEST_F(Threads, ReadErrorsBackOffAndStopStillWorks) {
+TEST_F(NavThreads, ReadErrorsBackOffAndStopStillWorks) {
   auto state = Fake(0);
   state->readFails = true;
   ASSERT_TRUE(OpenCommPort(0, "COM1:4800,N,8,1"));
@@ -339,7 +339,7 @@ TEST_F(Threads, ReadErrorsBackOffAndStopStillWorks) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
 }
 
-TEST_F(Threads, WritersSendTheirOwnCopyOncePerPort) {
+TEST_F(NavThreads, WritersSendTheirOwnCopyOncePerPort) {
   auto nav = Fake(0), rd = Fake(1);
   ASSERT_TRUE(OpenCommPort(0, "COM1:4800,N,8,1"));
   ASSERT_TRUE(OpenCommPort(1, "COM2:4800,N,8,1"));
@@ -371,7 +371,29 @@ TEST_F(Threads, WritersSendTheirOwnCopyOncePerPort) {
   EXPECT_EQ(written(both), "$GPRMC,C*00\r\n");
 }
 
-TEST_F(Threads, MessagesFromSerialThreadsAreShownOnTheGuiThread) {
+TEST_F(NavThreads, TheFirstFixStartsTheNavWriterFromTheReaderThread) {
+  auto gps = Fake(3);
+  ASSERT_TRUE(OpenCommPort(3, "COM4:4800,N,8,1"));
+  const std::string gga = Nmea("GNGGA,101500,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,");
+  serial::FakePort::Feed(*gps, gga + Nmea("GNVTG,45.0,T,44.0,M,6.0,N,11.1,K") + gga);
+  serial::FakePort::Feed(*gps, gga);
+  ASSERT_TRUE(WaitFor([] { return WriterExists(0); }));
+  EXPECT_EQ(NavPort.load(), 3);
+  PublishNmeaOutput("$GPRMC,D*00\r\n");
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> lock(gps->mutex);
+    return gps->written == "$GPRMC,D*00\r\n";
+  }));
+  // Fixes keep coming while the ports close.
+  std::thread feeder([&] {
+    for (int i = 0; i < 200; ++i) serial::FakePort::Feed(*gps, gga);
+  });
+  CloseCommPorts();
+  feeder.join();
+  EXPECT_FALSE(WriterExists(0));
+}
+
+TEST_F(NavThreads, MessagesFromSerialThreadsAreShownOnTheGuiThread) {
   std::thread worker([] { ReportSerialError("WaitForObjectsReader"); });
   worker.join();
   EXPECT_TRUE(Boxes().empty());

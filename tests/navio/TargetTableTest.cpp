@@ -6,7 +6,7 @@
 
 namespace {
 
-class Targets : public navtest::NavTest {
+class NavTargets : public navtest::NavTest {
  protected:
   void SetUp() override {
     navtest::NavTest::SetUp();
@@ -30,14 +30,14 @@ class Targets : public navtest::NavTest {
   }
 };
 
-TEST_F(Targets, NothingBeforeTheOwnShipHasAPosition) {
+TEST_F(NavTargets, NothingBeforeTheOwnShipHasAPosition) {
   OwnPosition = {};
   EXPECT_EQ(Report(2, 5), 0);
   EXPECT_EQ(RadarSource, 0);
   for (const auto& t : TargetTable) EXPECT_EQ(+t.number, -1);
 }
 
-TEST_F(Targets, RadarSourceChoice) {
+TEST_F(NavTargets, RadarSourceChoice) {
   EXPECT_EQ(Report(2, 5), 2);
   EXPECT_EQ(RadarSourcePorts[0], 2);
   EXPECT_EQ(RadarSource, -1);
@@ -60,7 +60,7 @@ TEST_F(Targets, RadarSourceChoice) {
   for (const auto& t : TargetTable) EXPECT_NE(+t.number, 7);
 }
 
-TEST_F(Targets, NewSlotsNamesLostAndFull) {
+TEST_F(NavTargets, NewSlotsNamesLostAndFull) {
   RadarSource = 1;
   RadarSourcePorts[0] = 1;
   struct Case {
@@ -98,7 +98,7 @@ TEST_F(Targets, NewSlotsNamesLostAndFull) {
   EXPECT_EQ(Report(1, 999), 0);
 }
 
-TEST_F(Targets, NavRecordLayout) {
+TEST_F(NavTargets, NavRecordLayout) {
   TNavRecord r{};
   std::memset(r.targetName, 'N', 32);
   r.targetName[32] = 0;
@@ -120,7 +120,7 @@ TEST_F(Targets, NavRecordLayout) {
   EXPECT_EQ(+b[124], 0);
 }
 
-TEST_F(Targets, LinkRecordsAreCheckedBeforeTheyReplaceNavRecord) {
+TEST_F(NavTargets, LinkRecordsAreCheckedBeforeTheyReplaceNavRecord) {
   TNavRecord good = NavRecordSnapshot();
   good.latitude = 60.0;
   good.longitude = 5.0;

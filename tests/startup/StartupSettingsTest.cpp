@@ -92,7 +92,7 @@ TEST_F(StartupTest, OnlyChartRootGivesTheDefaults) {
   for (const auto& slot : CommPortDefinitions) EXPECT_STREQ(slot, "");
   EXPECT_TRUE(os::DirectoryExists("data"));
   EXPECT_TRUE(os::DirectoryExists("log"));
-  EXPECT_EQ(std::string(IniPath), dir.path + "/FEROLV.INI");
+  EXPECT_EQ(std::string(IniPath), dir.path + "/ferolv.ini");  // as named on disk
   EXPECT_EQ(std::string(ProgramFolder), dir.path);
   EXPECT_EQ(LiabilityWarningPending.load(), 1);
   ASSERT_NE(CommStopEvent, nullptr);

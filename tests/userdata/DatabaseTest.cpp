@@ -42,6 +42,11 @@ TEST_F(UserDb, FirstRunCreatesEveryFileWithOneBoxPerStep) {
 
   Open();
   EXPECT_EQ(boxes, std::vector<Box>{}) << "the next start opens silently";
+
+  // A second database object in the same run finds the files open.
+  DbaseWin again(nullptr);
+  EXPECT_EQ(boxes, std::vector<Box>{});
+  EXPECT_TRUE(again.Usable());
 }
 
 TEST_F(UserDb, DeletedIndexIsRebuiltWithDataAndSettings) {

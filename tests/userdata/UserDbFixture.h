@@ -36,6 +36,7 @@ class UserDb : public ::testing::Test {
       return os::IDOK;
     });
     View3DAvailable = 0;
+    SetupBuffer = TSetupResource{};   // as at the start of the program
   }
 
   void TearDown() override {
@@ -48,9 +49,10 @@ class UserDb : public ::testing::Test {
     std::filesystem::remove_all(folder, ec);
   }
 
+  // The names as the start-up settings build them: DBROOT, a backslash, the file's name.
   void PointAt(const std::string& dir) {
     const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", dir.c_str(), names[i]);
+    for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s\\%s", dir.c_str(), names[i]);
   }
 
   // Opens the database as the chart window does; the files of an earlier open are closed first.

@@ -1,0 +1,419 @@
+#include "platform/chart/S57Ingest.h"
+
+#include <gdal.h>
+#include <ogr_api.h>
+#include <cpl_error.h>
+#include <cpl_string.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/chart/BandScales.h"
+#include "platform/chart/CellData.h"
+#include "platform/chart/Dictionary.h"
+#include "platform/chart/Objects.h"
+
+namespace chart {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::once_flag gRegister;
+
+struct ErrorCollector {
+  std::vector<std::string> failures;
+  static void CPL_STDCALL Handler(CPLErr level, CPLErrorNum, const char* msg) {
+    auto* self = static_cast<ErrorCollector*>(CPLGetErrorHandlerUserData());
+    if (self && level >= CE_Failure) self->failures.push_back(msg ? msg : "");
+  }
+};
+
+// An ISO 8211 record starts with a 24-byte leader: five digits of record length and the
+// leader identifier 'L' at offset 6.
+IngestResult CheckLeader(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char lead[24] = {};
+  in.read(reinterpret_cast<char*>(lead), sizeof lead);
+  if (in.gcount() < static_cast<std::streamsize>(sizeof lead)) {
+    error = "for kort";
+    return IngestResult::kNotS57;
+  }
+  bool digits = true;
+  for (int i = 0; i < 5; ++i) digits = digits && lead[i] >= '0' && lead[i] <= '9';
+  if (digits && lead[6] == 'L') return IngestResult::kOk;
+  // Encrypted cells (S-63) are compressed and enciphered: the bytes look random, where a
+  // file that is merely something else is mostly text or zeros.
+  int odd = 0;
+  for (unsigned char c : lead) odd += (c < 0x20 || c > 0x7E) && c != 0;
+  if (odd >= 8) {
+    error = "kryptert (S-63)";
+    return IngestResult::kEncrypted;
+  }
+  error = "ikke S-57";
+  return IngestResult::kNotS57;
+}
+
+void AppendAttr(std::vector<uint8_t>& blob, int code, const std::string& value) {
+  const size_t len = std::min<size_t>(value.size(), 0xFFFF);
+  blob.push_back(static_cast<uint8_t>(code));
+  blob.push_back(static_cast<uint8_t>(len & 0xFF));
+  blob.push_back(static_cast<uint8_t>(len >> 8));
+  blob.insert(blob.end(), value.begin(), value.begin() + len);
+}
+
+std::string FieldText(OGRFeatureH f, int i, OGRFieldType t) {
+  switch (t) {
+    case OFTIntegerList: {
+      int n = 0;
+      const int* v = OGR_F_GetFieldAsIntegerList(f, i, &n);
+      std::string s;
+      for (int k = 0; k < n; ++k) {
+        if (k) s += ',';
+        s += std::to_string(v[k]);
+      }
+      return s;
+    }
+    case OFTStringList: {
+      char** v = OGR_F_GetFieldAsStringList(f, i);
+      std::string s;
+      for (int k = 0; v && v[k]; ++k) {
+        if (k) s += ',';
+        s += v[k];
+      }
+      return s;
+    }
+    case OFTReal: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.10g", OGR_F_GetFieldAsDouble(f, i));
+      return buf;
+    }
+    default:
+      return OGR_F_GetFieldAsString(f, i);
+  }
+}
+
+struct FieldMap {
+  struct Attr {
+    int field;
+    int code;
+    OGRFieldType type;
+  };
+  std::vector<Attr> attrs;  // OBJNAM first, then in layer order
+  int lnam = -1, refs = -1, rind = -1, scamin = -1, scamax = -1;
+};
+
+FieldMap MapFields(OGRFeatureDefnH defn, const TGdbDictionary& dict) {
+  static const char* const kSkip[] = {"RCID", "PRIM", "GRUP", "OBJL", "RVER", "AGEN", "FIDN", "FIDS", "LNAM",
+                                      "LNAM_REFS", "FFPT_RIND", "NAME_RCNM", "NAME_RCID", "ORNT", "USAG", "MASK"};
+  FieldMap m;
+  const int n = OGR_FD_GetFieldCount(defn);
+  for (int i = 0; i < n; ++i) {
+    OGRFieldDefnH fd = OGR_FD_GetFieldDefn(defn, i);
+    const char* name = OGR_Fld_GetNameRef(fd);
+    if (!std::strcmp(name, "LNAM")) m.lnam = i;
+    if (!std::strcmp(name, "LNAM_REFS")) m.refs = i;
+    if (!std::strcmp(name, "FFPT_RIND")) m.rind = i;
+    if (!std::strcmp(name, "SCAMIN")) m.scamin = i;
+    if (!std::strcmp(name, "SCAMAX")) m.scamax = i;
+    if (std::any_of(std::begin(kSkip), std::end(kSkip), [&](const char* s) { return !std::strcmp(s, name); })) continue;
+    const int code = dict.attrCode(name);
+    if (!code) continue;
+    FieldMap::Attr a{i, code, OGR_Fld_GetType(fd)};
+    if (code == att::OBJNAM) {
+      m.attrs.insert(m.attrs.begin(), a);
+    } else {
+      m.attrs.push_back(a);
+    }
+  }
+  return m;
+}
+
+struct Geometry {
+  std::vector<double> x, y, z;
+};
+
+void ReadPoints(OGRGeometryH g, Geometry& buf, std::vector<GeoPoint>& out) {
+  const int n = OGR_G_GetPointCount(g);
+  if (n <= 0) return;
+  buf.x.resize(n);
+  buf.y.resize(n);
+  OGR_G_GetPoints(g, buf.x.data(), sizeof(double), buf.y.data(), sizeof(double), nullptr, 0);
+  for (int i = 0; i < n; ++i) out.push_back({deg2nrm(buf.x[i]), deg2nrm(buf.y[i])});
+}
+
+}  // namespace
+
+std::string UpdatePath(const std::string& basePath, int n) {
+  char ext[8];
+  std::snprintf(ext, sizeof ext, ".%03d", n);
+  fs::path p(basePath);
+  p.replace_extension(ext);
+  return p.string();
+}
+
+int CountUpdates(const std::string& basePath) {
+  int n = 0;
+  std::error_code ec;
+  while (n < 999 && fs::is_regular_file(UpdatePath(basePath, n + 1), ec)) ++n;
+  return n;
+}
+
+IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, CellData& out, std::string& error) {
+  std::call_once(gRegister, [] { GDALAllRegister(); });
+  const IngestResult leader = CheckLeader(path, error);
+  if (leader != IngestResult::kOk) return leader;
+  const int updates = CountUpdates(path);
+  for (int u = 1; u <= updates; ++u) {
+    std::string e;
+    if (CheckLeader(UpdatePath(path, u), e) != IngestResult::kOk) {
+      error = "oppdatering " + std::to_string(u) + " " + e;
+      return IngestResult::kUnreadable;
+    }
+  }
+
+  ErrorCollector errors;
+  CPLPushErrorHandlerEx(&ErrorCollector::Handler, &errors);
+  const char* const allowed[] = {"S57", nullptr};
+  const char* const options[] = {"UPDATES=APPLY", "RETURN_LINKAGES=ON", "LNAM_REFS=ON", "SPLIT_MULTIPOINT=OFF",
+                                 "RECODE_BY_DSSI=YES", "RETURN_PRIMITIVES=OFF", nullptr};
+  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, allowed, options, nullptr);
+  auto fail = [&](IngestResult r, std::string why) {
+    if (ds) GDALClose(ds);
+    CPLPopErrorHandler();
+    error = std::move(why);
+    return r;
+  };
+  if (!ds) return fail(IngestResult::kNotS57, errors.failures.empty() ? "ikke S-57" : errors.failures.front());
+
+  out = CellData{};
+  out.dict = &dict;
+  CellInfo& info = out.info;
+  info.path = path;
+  info.name = fs::path(path).stem().string();
+  for (char& c : info.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  info.updates = updates;
+
+  std::unordered_map<std::string, uint32_t> byLnam;
+  struct Link {
+    std::vector<std::string> refs;
+    std::vector<int> rind;
+  };
+  std::vector<Link> links;
+  std::vector<uint32_t> coverage;
+  Geometry buf;
+  std::vector<GeoPoint> pts;
+  std::vector<uint32_t> parts;
+
+  const int layers = GDALDatasetGetLayerCount(ds);
+  for (int li = 0; li < layers; ++li) {
+    OGRLayerH layer = GDALDatasetGetLayer(ds, li);
+    const char* lname = OGR_L_GetName(layer);
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    if (!std::strcmp(lname, "DSID")) {
+      OGR_L_ResetReading(layer);
+      if (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+        auto get = [&](const char* n) {
+          const int i = OGR_FD_GetFieldIndex(defn, n);
+          return i >= 0 ? OGR_F_GetFieldAsInteger(f, i) : 0;
+        };
+        info.usageBand = get("DSID_INTU");
+        info.compilationScale = static_cast<uint32_t>(std::max(0, get("DSPM_CSCL")));
+        info.agency = get("DSID_AGEN");
+        info.edition = get("DSID_EDTN");
+        info.updateNumber = get("DSID_UPDN");
+        OGR_F_Destroy(f);
+      }
+      continue;
+    }
+    const int cls = dict.classCode(lname);
+    if (!cls) continue;
+    const FieldMap fm = MapFields(defn, dict);
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+      ObjRec r;
+      r.cls = static_cast<uint16_t>(cls);
+      r.attrOff = static_cast<uint32_t>(out.attrs.size());
+      for (const auto& a : fm.attrs) {
+        if (!OGR_F_IsFieldSetAndNotNull(f, a.field)) continue;
+        std::string v = FieldText(f, a.field, a.type);
+        if (v.empty()) continue;
+        AppendAttr(out.attrs, a.code, v);
+        ++r.attrCount;
+      }
+      if (fm.scamin >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.scamin)) r.scamin = OGR_F_GetFieldAsInteger(f, fm.scamin);
+      if (fm.scamax >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.scamax)) r.scamax = OGR_F_GetFieldAsInteger(f, fm.scamax);
+
+      pts.clear();
+      parts.clear();
+      std::vector<int32_t> depths;
+      if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
+        const OGRwkbGeometryType t = wkbFlatten(OGR_G_GetGeometryType(g));
+        switch (t) {
+          case wkbPoint:
+            r.geom = MapObject::kPoint;
+            ReadPoints(g, buf, pts);
+            break;
+          case wkbMultiPoint: {
+            r.geom = MapObject::kMultiPoint;
+            const int n = OGR_G_GetGeometryCount(g);
+            for (int k = 0; k < n; ++k) {
+              OGRGeometryH p = OGR_G_GetGeometryRef(g, k);
+              pts.push_back({deg2nrm(OGR_G_GetX(p, 0)), deg2nrm(OGR_G_GetY(p, 0))});
+              depths.push_back(EncodeSoundingDepth(OGR_G_GetZ(p, 0)));
+            }
+            break;
+          }
+          case wkbLineString:
+            r.geom = MapObject::kLine;
+            parts.push_back(0);
+            ReadPoints(g, buf, pts);
+            break;
+          case wkbMultiLineString:
+          case wkbPolygon:
+          case wkbMultiPolygon: {
+            r.geom = t == wkbMultiLineString ? MapObject::kLine : MapObject::kArea;
+            auto addRings = [&](OGRGeometryH poly) {
+              const int n = OGR_G_GetGeometryCount(poly);
+              for (int k = 0; k < n; ++k) {
+                parts.push_back(static_cast<uint32_t>(pts.size()));
+                ReadPoints(OGR_G_GetGeometryRef(poly, k), buf, pts);
+              }
+            };
+            if (t == wkbMultiPolygon) {
+              for (int k = 0; k < OGR_G_GetGeometryCount(g); ++k) addRings(OGR_G_GetGeometryRef(g, k));
+            } else {
+              addRings(g);
+            }
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      if (pts.empty()) r.geom = MapObject::kNone;
+      r.coordOff = static_cast<uint32_t>(out.coords.size());
+      r.coordCount = static_cast<uint32_t>(pts.size());
+      if (r.geom == MapObject::kMultiPoint) {
+        r.partOff = static_cast<uint32_t>(out.depths.size());
+        out.depths.insert(out.depths.end(), depths.begin(), depths.end());
+      } else if (r.geom == MapObject::kLine || r.geom == MapObject::kArea) {
+        r.partOff = static_cast<uint32_t>(out.parts.size());
+        r.partCount = static_cast<uint32_t>(parts.size());
+        out.parts.insert(out.parts.end(), parts.begin(), parts.end());
+      }
+      if (!pts.empty()) {
+        GeoRect b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+        for (const GeoPoint& p : pts) {
+          b.xmin = std::min(b.xmin, p.x);
+          b.ymin = std::min(b.ymin, p.y);
+          b.xmax = std::max(b.xmax, p.x);
+          b.ymax = std::max(b.ymax, p.y);
+        }
+        r.bbox = b;
+        out.coords.insert(out.coords.end(), pts.begin(), pts.end());
+      }
+
+      const uint32_t index = static_cast<uint32_t>(out.objs.size());
+      Link link;
+      if (fm.lnam >= 0) byLnam[OGR_F_GetFieldAsString(f, fm.lnam)] = index;
+      if (fm.refs >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.refs)) {
+        char** refs = OGR_F_GetFieldAsStringList(f, fm.refs);
+        for (int k = 0; refs && refs[k]; ++k) link.refs.push_back(refs[k]);
+        if (fm.rind >= 0) {
+          int n = 0;
+          const int* v = OGR_F_GetFieldAsIntegerList(f, fm.rind, &n);
+          link.rind.assign(v, v + n);
+        }
+      }
+      links.push_back(std::move(link));
+      if (cls == cls::M_COVR) coverage.push_back(index);
+      out.objs.push_back(r);
+      OGR_F_Destroy(f);
+    }
+  }
+  GDALClose(ds);
+  ds = nullptr;
+  CPLPopErrorHandler();
+  if (!errors.failures.empty()) {
+    error = errors.failures.front();
+    return IngestResult::kUnreadable;
+  }
+  // Every update beside the cell must have been applied: a cell left at an older update
+  // would show a chart the navigator believes to be corrected.
+  if (updates > 0 && info.updateNumber < updates) {
+    error = "oppdatering " + std::to_string(info.updateNumber + 1) + " ikke lest";
+    return IngestResult::kUnreadable;
+  }
+
+  // Masters list their slaves (relationship 2) among their references; a slave may also
+  // name its master (relationship 1).
+  std::vector<std::vector<uint32_t>> slavesOf(out.objs.size());
+  for (uint32_t i = 0; i < links.size(); ++i) {
+    const Link& l = links[i];
+    for (size_t k = 0; k < l.refs.size(); ++k) {
+      const int rind = k < l.rind.size() ? l.rind[k] : 2;
+      const auto it = byLnam.find(l.refs[k]);
+      if (it == byLnam.end() || it->second == i) continue;
+      const uint32_t other = it->second;
+      if (rind == 2 && out.objs[other].master < 0) {
+        out.objs[other].master = static_cast<int32_t>(i);
+        slavesOf[i].push_back(other);
+      } else if (rind == 1 && out.objs[i].master < 0) {
+        out.objs[i].master = static_cast<int32_t>(other);
+        slavesOf[other].push_back(i);
+      }
+    }
+  }
+  for (uint32_t i = 0; i < out.objs.size(); ++i) {
+    out.objs[i].slaveOff = static_cast<uint32_t>(out.slaves.size());
+    out.objs[i].slaveCount = static_cast<uint32_t>(slavesOf[i].size());
+    out.slaves.insert(out.slaves.end(), slavesOf[i].begin(), slavesOf[i].end());
+  }
+
+  // The cell's extent: its coverage areas (CATCOV 1), else all its objects.
+  bool have = false;
+  GeoRect ext;
+  auto grow = [&](const GeoRect& b) {
+    if (!have) {
+      ext = b;
+      have = true;
+      return;
+    }
+    ext.xmin = std::min(ext.xmin, b.xmin);
+    ext.ymin = std::min(ext.ymin, b.ymin);
+    ext.xmax = std::max(ext.xmax, b.xmax);
+    ext.ymax = std::max(ext.ymax, b.ymax);
+  };
+  const int catcov = dict.attrCode("CATCOV");
+  for (uint32_t i : coverage) {
+    const GdbObject o(std::shared_ptr<const CellData>(&out, [](const CellData*) {}), i, false);
+    const GdbAttribute* a = o.attribute(catcov);
+    if (out.objs[i].geom == MapObject::kArea && (!a || a->asInt() == 1)) grow(out.objs[i].bbox);
+  }
+  if (!have) {
+    for (const ObjRec& r : out.objs) {
+      if (r.coordCount) grow(r.bbox);
+    }
+  }
+  info.extent = ext;
+  LevelsForUsageBand(info.usageBand, info.levels);
+  // Objects without geometry (meta data of the cell) are found by queries over the cell.
+  for (ObjRec& r : out.objs) {
+    if (!r.coordCount) r.bbox = ext;
+  }
+  out.BuildIndex();
+  if (!have) {
+    error = "ingen objekter";
+    return IngestResult::kUnreadable;
+  }
+  return IngestResult::kOk;
+}
+
+}  // namespace chart

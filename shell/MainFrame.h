@@ -1,0 +1,34 @@
+#pragma once
+// The main frame and the tool bar's content.
+#include <vector>
+
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Frame.h"
+
+class TMyFrame : public ui::DecoratedMDIFrame {
+ public:
+  TMyFrame(const char* title, ui::MDIClient* client);
+  void SetupWindow() override;
+};
+
+// One place of the tool bar, left to right.
+struct ToolBarItem {
+  enum Kind { Button, Separator, Text } kind;
+  int id = 0;            // command id (buttons), 100 for the zoom text
+  bool toggle = false;   // non-exclusive button
+  int size = 0;          // separator width
+  bool wide = false;     // separator as wide as possible
+};
+struct ToolBarConditions {
+  int screenWidth = 1280;
+  bool asWindow = false;
+  bool view3D = false;
+  bool radarSeen = false;
+  bool radarSource1 = false, radarSource2 = false;
+  bool ais = false;
+  bool stationPaired = false;
+  bool help = false;
+};
+std::vector<ToolBarItem> ToolBarLayout(const ToolBarConditions& c);
+// Command ids of the buttons that start down for the current state and scheme.
+std::vector<int> ToolBarDownButtons(int scheme);

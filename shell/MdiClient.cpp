@@ -1,0 +1,92 @@
+#include "shell/MdiClient.h"
+
+#include "navio/ParserLinks.h"
+#include "platform/ui/SysColors.h"
+#include "shell/GlobalServices.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "shell/Palette.h"
+
+using ui::RGB;
+
+const int kSchemeElements[10] = {ui::COLOR_INFOBK,    ui::COLOR_WINDOW,     ui::COLOR_WINDOWTEXT,
+                                 ui::COLOR_CAPTIONTEXT, ui::COLOR_BTNTEXT,  ui::COLOR_BTNSHADOW,
+                                 ui::COLOR_3DLIGHT,   ui::COLOR_BTNHIGHLIGHT, ui::COLOR_BTNSHADOW,
+                                 ui::COLOR_BTNFACE};
+const ui::COLORREF kSchemeColours[4][10] = {
+    {RGB(255, 255, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 128),
+     RGB(192, 192, 192), RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192)},
+    {RGB(191, 191, 0), RGB(88, 88, 88), RGB(208, 208, 208), RGB(255, 255, 255), RGB(255, 255, 255), RGB(80, 80, 80),
+     RGB(128, 128, 128), RGB(160, 160, 160), RGB(96, 96, 96), RGB(112, 112, 112)},
+    {RGB(127, 127, 0), RGB(64, 64, 64), RGB(0, 144, 144), RGB(208, 208, 208), RGB(144, 144, 144), RGB(32, 32, 32),
+     RGB(88, 88, 88), RGB(120, 120, 120), RGB(64, 64, 64), RGB(72, 72, 72)},
+    {RGB(127, 127, 0), RGB(0, 0, 0), RGB(0, 144, 0), RGB(144, 144, 144), RGB(144, 144, 144), RGB(0, 0, 0),
+     RGB(64, 64, 64), RGB(96, 96, 96), RGB(32, 32, 32), RGB(48, 48, 48)},
+};
+
+namespace {
+ui::COLORREF DaySystemColours[10];
+}
+
+KavlonMDIClient::KavlonMDIClient() {
+  SetBkgndColor(RGB(128, 128, 128));
+  for (int i = 0; i < 10; ++i) DaySystemColours[i] = kSchemeColours[0][i];
+  ui::SetSysColors(1, kSchemeElements, DaySystemColours);
+  OnCommandRange(110, 117, [this](int id) { CmChartBand(id); });
+  OnCommandEnable(110, [this](ui::CommandEnabler& ce) { CeChartBand(ce); });
+  OnCommandRange(102, 105, [this](int id) { CmColourScheme(id); });
+}
+
+KavlonMDIClient::~KavlonMDIClient() {
+  // The system is left with a white tool-tip background.
+  DaySystemColours[0] = RGB(255, 255, 255);
+  ui::SetSysColors(10, kSchemeElements, DaySystemColours);
+}
+
+void KavlonMDIClient::SetupWindow() {
+  ui::MDIClient::SetupWindow();
+  CmChartBand(117);
+}
+
+void KavlonMDIClient::CmChartBand(int id) {
+  if (id < 110 || id > 117) return;
+  const int level = id - 110;
+  if (KavlonApp* app = KavlonApp::Instance()) {
+    for (int b = 110; b <= 117; ++b)
+      if (ui::ButtonGadget* g = app->ToolBarButton(b))
+        g->SetButtonState(b == id ? ui::ButtonGadget::Down : ui::ButtonGadget::Up);
+  }
+  ChartBand = level < 7 ? level + 1 : 0;
+  if (AutoLevelHold > 0) --AutoLevelHold;
+  if (AutoLevelCounter > -1240) {
+    RadarRangePending = 0;
+    ZoomFactor = 1;
+  }
+  if (!ChartWindow) StatusMessage("Ingen kartvindu");
+}
+
+void KavlonMDIClient::CeChartBand(ui::CommandEnabler&) {
+  if (LevelRequest == -2) return;
+  int level = LevelRequest == -1 ? 7 : LevelRequest;
+  CmChartBand(110 + level);
+  LevelRequest = -2;
+}
+
+void KavlonMDIClient::CmColourScheme(int id) {
+  const bool fromCommand = id >= 102 && id <= 105;
+  if (id >= 0 && id <= 3) id += 102;
+  if (id < 102 || id > 105) return;
+  const int scheme = id - 102;
+  ui::SetSysColors(10, kSchemeElements, kSchemeColours[scheme]);
+  SetPaletteScheme(scheme);
+  if (fromCommand)
+    if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(scheme);
+  View3DReady = 0;
+  RedrawRequest = 1;
+  ui::InvalidateAllWindows();
+}
+
+void KavlonMDIClient::EvMDIDestroy(ui::Window* child) {
+  if (child == ChartWindow) ChartWindow = nullptr;
+  ui::MDIClient::EvMDIDestroy(child);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The MDI client of the main frame: the chart-band and colour-scheme commands.
+#include "platform/ui/Frame.h"
+
+class KavlonMDIClient : public ui::MDIClient {
+ public:
+  KavlonMDIClient();
+  ~KavlonMDIClient() override;
+  void SetupWindow() override;
+  void CmChartBand(int id);
+  void CeChartBand(ui::CommandEnabler& ce);
+  // A command id 102..105 or a bare scheme number 0..3 (the scheme key).
+  void CmColourScheme(int id);
+  void EvMDIDestroy(ui::Window* child) override;
+
+  ui::Window* ChartWindow = nullptr;  // the chart window once it exists
+};
+
+// The ten system colours of a scheme, in the order they are set.
+extern const int kSchemeElements[10];
+extern const ui::COLORREF kSchemeColours[4][10];
