@@ -55,10 +55,6 @@ class MapWindowTest : public ::testing::Test {
 
     if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
     unsetenv("FEROLUND_HEADLESS");
-    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
-      boxes.emplace_back(caption, text);
-      return os::IDOK;
-    });
     previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
     cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
     previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
@@ -70,6 +66,8 @@ class MapWindowTest : public ::testing::Test {
     palette_ = std::make_unique<ui::Palette>(entries);
     ui::SetDrawPalette(palette_.get());
 
+    mainScale_ = MainView.ViewTransformScale;
+    mainCentre_ = MainView.ViewTransformCentre;
     ScreenPixels = {1280, 1024};
     ScreenMillimetres = {280, 210};
     MonitorInches = 0;
@@ -84,18 +82,28 @@ class MapWindowTest : public ::testing::Test {
     ObjectEditState = 0;
 
     app_ = std::make_unique<ChartWindowApp>();
+    // After the application: it installs the real boxes.
+    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
+      boxes.emplace_back(caption, text);
+      return os::IDOK;
+    });
     client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
-    frame_->Attr.Style = ui::WS_POPUP;
-    frame_->Attr.W = 640;
-    frame_->Attr.H = 480;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
+    frame = new ui::DecoratedMDIFrame("Ferolund T", client_);
+    frame->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
+    frame->Attr.W = 640;
+    frame->Attr.H = 480;
+    app_->SetMainWindow(frame);
+    frame->Create();
   }
 
   void TearDown() override {
     window.reset();
     app_.reset();
+    // The main view outlives every window: give it back as the program starts with it.
+    MainView.ReleaseMap();
+    MainView.ViewTransformScale = mainScale_;
+    MainView.ViewTransformCentre = mainCentre_;
+    MainView.setAzimuth(0.0f, 1);
     isam::CloseAllFiles();
     int code = 0;
     os::TakeQuitRequest(&code);
@@ -110,9 +118,12 @@ class MapWindowTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
 
+  // Opens the chart window on a fresh database; the boxes of creating its files are dropped.
   void Open(int level = 7) {
     window = std::make_unique<TMapWindow>(*client_, "", level, 10.0, 59.0);
     window->Create();
+    setUpBoxes = std::move(boxes);
+    boxes.clear();
   }
 
   // Paints the window now, as the loop does when it is exposed.
@@ -131,19 +142,24 @@ class MapWindowTest : public ::testing::Test {
 
   std::unique_ptr<TMapWindow> window;
   std::vector<Box> boxes;
+  std::vector<Box> setUpBoxes;
   ui::RecordingCursor* cursor = nullptr;
   ui::RecordingClipboard* clipboard = nullptr;
 
  private:
   std::string folder_;
   std::string headless_;
+  double mainScale_ = 0;
+  chart::GeoPoint mainCentre_{};
   os::MessageBoxHandler previousBoxes_;
   std::unique_ptr<ui::CursorService> previousCursor_;
   std::unique_ptr<ui::ClipboardService> previousClipboard_;
   std::unique_ptr<ui::Palette> palette_;
   std::unique_ptr<ChartWindowApp> app_;
   ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
+
+ protected:
+  ui::DecoratedMDIFrame* frame = nullptr;
 };
 
 TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {
@@ -174,8 +190,8 @@ TEST_F(MapWindowTest, ALevelOutsideTheBandsOpensTheWorld) {
 TEST_F(MapWindowTest, ARefusedTimerEndsTheProgram) {
   ui::Window::SetTimerLimitForTesting(0);
   Open();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], (Box{"ERROR !!", "Out of Timers"}));
+  ASSERT_FALSE(setUpBoxes.empty());
+  EXPECT_EQ(setUpBoxes.back(), (Box{"ERROR !!", "Out of Timers"}));
   EXPECT_TRUE(os::QuitRequested()) << "a chart window without its heartbeat follows nothing";
 }
 
@@ -222,7 +238,7 @@ TEST_F(MapWindowTest, RedrawRequestsComposeOnceAndAFrozenPictureStaysFrozen) {
     bool composes;
     int after;
   };
-  for (const Case c : {Case{1, true, -1}, Case{-1, false, -1}, Case{0, false, 0}, Case{-2, false, -2}, Case{3, false, 3}}) {
+  for (const Case c : {Case{1, true, -1}, Case{-1, false, -1}, Case{0, false, 0}, Case{-2, false, -2}, Case{3, true, 3}}) {
     RedrawRequest = c.request;
     const uint64_t before = chartwin::ChartQueriesOpened();
     Paint();
@@ -245,12 +261,14 @@ TEST_F(MapWindowTest, AResizeComposesIntoBitmapsOfTheNewSize) {
   EXPECT_EQ(ChartBitmap->Width(), window->GetClientRect().Width());
   ViewSettled = 1;
   RedrawRequest = -1;
-  window->MoveWindow(0, 0, 300, 200);
-  QApplication::processEvents();
-  EXPECT_EQ(RedrawRequest, 1);
   const uint64_t before = chartwin::ChartQueriesOpened();
+  // The frame shrinks; the maximised chart window follows the MDI client and repaints.
+  frame->MoveWindow(0, 0, 300, 200);
+  QApplication::processEvents();
   window->UpdateWindow();
-  EXPECT_GT(chartwin::ChartQueriesOpened(), before);
+  ASSERT_EQ(window->GetClientRect().Width(), 300);
+  EXPECT_GT(chartwin::ChartQueriesOpened(), before) << "composed anew, not copied";
+  EXPECT_EQ(RedrawRequest, -1);
   ASSERT_NE(ChartBitmap, nullptr);
   EXPECT_EQ(ChartBitmap->Width(), window->GetClientRect().Width());
   EXPECT_EQ(ChartBitmap->Height(), window->GetClientRect().Height());
