@@ -59,7 +59,7 @@ bool InRange(double v, double lo, double hi) { return Finite(v) && v >= lo && v 
 bool IsValidNavRecord(const TNavRecord& r) {
   if (std::memchr(r.targetName, 0, sizeof r.targetName) == nullptr) return false;
   if (!InRange(r.longitude, -180.0, 180.0) || !InRange(r.latitude, -90.0, 90.0)) return false;
-  if (!InRange(r.cog, 0.0, 360.0) || !InRange(r.heading, -360.0, 720.0)) return false;
+  if (!InRange(r.cog, 0.0, 360.0) || !InRange(r.heading, 0.0, 360.0)) return false;
   const float anyFinite[] = {r.sog, r.stw, r.depth, r.waterTemperature, r.radarCursorBearing,
                              r.windDirection, r.windSpeed, r.targetDistance, r.targetBearing,
                              r.targetSpeed, r.targetCourse, r.targetCpa, r.targetTcpa};

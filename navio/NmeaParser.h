@@ -28,7 +28,8 @@ int AcceptFix(int slot);
 void ComputeTrueWind(bool relative);
 float ApplyVariation(float bearing, bool keep);
 
-// Parser memory shared by all slots.
+// Parser memory shared by all slots. The atomics may be read and cleared anywhere; the rest,
+// like the fix parts and NavRecord, is written under NavDataMutex and read under it.
 extern std::atomic<uint8_t> GgaSeen, GllSeen, VtgSeen, DbtSeen, DbsSeen, GyroHeadingLock;
 extern std::atomic<char> TalkerLetter;
 extern std::atomic<int32_t> RadarPresence;

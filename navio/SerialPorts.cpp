@@ -67,7 +67,7 @@ std::vector<std::thread> TakeWriters(int slot) {
 }
 
 // The thread that opens and closes the ports (start-up, shut-down) reports straight away.
-std::thread::id g_controlThread = std::this_thread::get_id();
+std::atomic<std::thread::id> g_controlThread{std::this_thread::get_id()};
 
 // A program that ends without closing its ports (exit from anywhere) still stops and joins
 // the serial threads before the objects they use go away. Defined after them, so it is
@@ -187,7 +187,7 @@ void WriterThread(int which, int slot) {
 }  // namespace
 
 void ReportSerialError(const std::string& text) {
-  if (std::this_thread::get_id() == g_controlThread || os::IsGuiThread()) {
+  if (std::this_thread::get_id() == g_controlThread.load() || os::IsGuiThread()) {
     FatalError(text.c_str());
     return;
   }
@@ -209,7 +209,7 @@ void PublishNmeaOutput(std::string_view text) {
 
 bool OpenCommPort(int slot, const char* definition) {
   if (slot < 0 || slot >= kSerialSlots || definition == nullptr) return false;
-  g_controlThread = std::this_thread::get_id();
+  g_controlThread.store(std::this_thread::get_id());
   if (IniPath[0]) serial::LoadDeviceOverrides(IniPath);
   std::string def(definition);
   std::string device = serial::DefinitionDevice(def);

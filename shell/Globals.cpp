@@ -63,7 +63,7 @@ chart::GeoRect LightSelectRect[3] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}};
 
 uint8_t FollowShip = 1;
 int LevelRequest = -2;
-int RedrawRequest = -1;
+std::atomic<int> RedrawRequest{-1};
 int AutoLevelCounter = 1000;
 int AutoLevelHold = 2;
 int CursorShapeRequest = 1;

@@ -102,7 +102,7 @@ extern chart::GeoRect LightSelectRect[3];
 // ---- Start values the program relies on ----
 extern uint8_t FollowShip;
 extern int LevelRequest;
-extern int RedrawRequest;
+extern std::atomic<int> RedrawRequest;  // the radar input raises it from a reader thread
 extern int AutoLevelCounter;
 extern int AutoLevelHold;
 extern int CursorShapeRequest;

@@ -179,8 +179,15 @@ bool IngestGshhg(const std::string& path, const TGdbDictionary& dict, CellData& 
         continue;
       }
       // Pieces that leave the bin are joined along its edge: from a piece's exit the edge is
-      // followed counter-clockwise (the land side) to the next piece's entry, taking in the
-      // corners passed on the way.
+      // followed to the next piece's entry, taking in the corners passed on the way. Land
+      // (odd levels) runs counter-clockwise, lakes and ponds (even levels) clockwise, so the
+      // walk goes the way that keeps the polygon's inside on the edge.
+      const bool ccw = level % 2 == 1;
+      auto along = [&](double from, double to) {
+        double d = std::fmod(ccw ? to - from : from - to, P);
+        if (d < 0) d += P;
+        return d;
+      };
       std::vector<double> entryT(crossing.size());
       for (size_t k = 0; k < crossing.size(); ++k) {
         const Seg& g = *crossing[k];
@@ -200,8 +207,7 @@ bool IngestGshhg(const std::string& path, const TGdbDictionary& dict, CellData& 
           size_t next = crossing.size();
           double best = P + 1;
           for (size_t k = 0; k < crossing.size(); ++k) {
-            double d = std::fmod(entryT[k] - te + P, P);
-            if (d < 0) d += P;
+            const double d = along(te, entryT[k]);
             if (d < best && (!used[k] || k == start)) {
               best = d;
               next = k;
@@ -211,8 +217,7 @@ bool IngestGshhg(const std::string& path, const TGdbDictionary& dict, CellData& 
           // Corners strictly between the exit and the next entry, in walking order.
           std::vector<std::pair<double, int>> corners;
           for (int c = 0; c < 4; ++c) {
-            double d = std::fmod(cornerT[c] - te + P, P);
-            if (d < 0) d += P;
+            const double d = along(te, cornerT[c]);
             if (d > 0 && d < best) corners.push_back({d, c});
           }
           std::sort(corners.begin(), corners.end());

@@ -135,6 +135,30 @@ TEST_F(NavParser, RejectedAndWaypointSentencesLeaveTheFixPartsAlone) {
   }
 }
 
+TEST_F(NavParser, PositionSourceSettingChoosesTheSentence) {
+  const std::string gga = Nmea("GPGGA,101500,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,");
+  const std::string gll = Nmea("GPGLL,5330.000,N,00600.000,E,101500,A");
+  const std::string rmc = Nmea("GPRMC,101500,A,5430.000,N,00700.000,E,5.0,90.0,010124,,");
+  const std::string vtg = Nmea("GPVTG,45.0,T,44.0,M,6.0,N,11.1,K");
+  struct Case {
+    int source;
+    double lat;  // 0: no fix
+    int satellites;
+  } cases[] = {{0, 52.5, 8}, {1, 52.5, 8}, {2, 53.5, 0}, {3, 54.5, 0}};
+  for (const auto& c : cases) {
+    navtest::ResetAll();
+    PositionSource = c.source;
+    // RMC first: with source 3 it moves the ship before any VTG; later VTGs stop it.
+    std::string feed = c.source == 3 ? rmc + rmc : gga + gll + vtg + gga + gll + gga + gll + rmc;
+    ParseTally t;
+    Feed(0, feed, &t);
+    EXPECT_NEAR(NavRecord.latitude, c.lat, 1e-6) << c.source;
+    EXPECT_EQ(+NavRecord.satellites, c.satellites) << c.source;
+    EXPECT_EQ(+NavRecord.fixQuality, 1) << c.source;
+    EXPECT_GE(t.fixes, 1) << c.source;
+  }
+}
+
 TEST_F(NavParser, LatitudeLimitAndPrimingAfterReset) {
   PrimeFix();
   EXPECT_EQ(Feed(0, Nmea("GPGGA,101502,8530.000,N,00500.000,E,1,08,1.0,0,M,0,M,,")), 0);
