@@ -218,6 +218,10 @@ TEST_F(FixtureDb, QueryBlockKindsAndRectangles) {
   TGdbQueryBlock none;
   none.kindMask = 0;  // the plotting screen
   EXPECT_EQ(count(none), 0);
+  // The chart picture's block as the program fills it: the class-list flag with no list.
+  TGdbQueryBlock picture{0, 15, -1, 2, 1, 1, 0, nullptr, 0, 0, 0};
+  EXPECT_EQ(count(picture), count(TGdbQueryBlock{}));
+  EXPECT_GT(count(picture), 5);
   TGdbQueryBlock areas;
   areas.kindMask = 4;
   EXPECT_EQ(count(areas), 3);  // coverage, land, depth area
