@@ -55,7 +55,7 @@ void ForEachPart(MapObject* g, const auto& fn) {
     int n = 0;
     const Point* p = symb::Part(g, i, &n);
     if (!p || n < 2) continue;
-    line.assign(reinterpret_cast<const ui::Point*>(p), reinterpret_cast<const ui::Point*>(p) + n);
+    SymbolPainter::Thin(reinterpret_cast<const ui::Point*>(p), n, line);
     if (area && !(p[0] == p[n - 1])) line.push_back(line.front());
     fn(line);
   }

@@ -29,6 +29,9 @@ class SymbolPainter {
   void NoBrush();
 
   void Line(int x0, int y0, int x1, int y1);
+  // Points of a line closer than a pixel to the point before them add nothing to the
+  // picture; they are left out (the last point is always kept).
+  static void Thin(const ui::Point* in, int n, std::vector<ui::Point>& out);
   void Polyline(const ui::Point* pts, int n);
   // A dashed line drawn as short solid pieces, so that wide dashes and long patterns keep
   // their look at any pen width. dash and gap in pixels.
@@ -56,6 +59,8 @@ class SymbolPainter {
   std::vector<std::pair<int, std::unique_ptr<ui::Font>>> fonts_;
   std::vector<std::pair<int, int>> digitWidths_;
   ui::Pen* currentPen_ = nullptr;
+  uint32_t penColour_ = 0;
+  int penWidth_ = 0, penStyle_ = 0;
   ui::Brush* currentBrush_ = nullptr;
   ui::Font* currentFont_ = nullptr;
   uint32_t textColour_ = 0xFFFFFFFFu;
