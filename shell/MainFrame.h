@@ -8,8 +8,13 @@
 class TMyFrame : public ui::DecoratedMDIFrame {
  public:
   TMyFrame(const char* title, ui::MDIClient* client);
+  ~TMyFrame() override;
   void SetupWindow() override;
 };
+
+// The main frame once it is set up (null before and after); the keyboard hook and the chart
+// window's timer read it.
+extern ui::Window* MainWindowHandle;
 
 // One place of the tool bar, left to right.
 struct ToolBarItem {

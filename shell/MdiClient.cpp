@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"
+#include "userdata/SetupRecord.h"
 
 using ui::RGB;
 
@@ -26,7 +27,22 @@ const ui::COLORREF kSchemeColours[4][10] = {
 
 namespace {
 ui::COLORREF DaySystemColours[10];
+
+// The 3D side learns the scheme through the colour word of the view record, written only
+// while it is not using the record itself.
+void TellView3DScheme(int scheme) {
+  if (!_tGetStatA || !_tPutStatA || !_tGetStatC || !_tPutStatC || !_tGetRec || !_tPutRec) return;
+  constexpr int kRecordLength = 56;  // up to and including the colour word
+  if (!(_tGetStatC() & 0x2)) {
+    _tPutStatC(_tGetStatC() | 0x1);
+    _tGetRec(View3DRecord, kRecordLength);
+    View3DRecord[13] = scheme * 4 + View3DSettings[kView3DReliefColour].load();
+    _tPutRec(View3DRecord, kRecordLength);
+    _tPutStatC(_tGetStatC() & ~0x1);
+  }
+  _tPutStatA(_tGetStatA() | 0x8);
 }
+}  // namespace
 
 KavlonMDIClient::KavlonMDIClient() {
   SetBkgndColor(RGB(128, 128, 128));
@@ -81,6 +97,8 @@ void KavlonMDIClient::CmColourScheme(int id) {
   SetPaletteScheme(scheme);
   if (fromCommand)
     if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(scheme);
+  DisplayOptions[7] = (scheme != 0 || LightsOnDayChart) ? 1 : 0;
+  if (View3DAvailable) TellView3DScheme(scheme);
   View3DReady = 0;
   RedrawRequest = 1;
   ui::InvalidateAllWindows();

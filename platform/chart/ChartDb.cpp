@@ -238,16 +238,11 @@ void TCm93Db::Evict(const std::vector<size_t>& keep) {
   }
   while (total > budget_) {
     Slot* victim = nullptr;
-    size_t victimIndex = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
       Slot& s = *slots_[i];
       if (!s.data || std::find(keep.begin(), keep.end(), i) != keep.end()) continue;
-      if (!victim || s.lastUse < victim->lastUse) {
-        victim = &s;
-        victimIndex = i;
-      }
+      if (!victim || s.lastUse < victim->lastUse) victim = &s;
     }
-    (void)victimIndex;
     if (!victim) break;
     total -= victim->data->bytes();
     victim->data.reset();
@@ -279,6 +274,15 @@ size_t TCm93Db::residentBytes() const {
     if (s->data) total += s->data->bytes();
   }
   return total;
+}
+
+std::vector<std::string> TCm93Db::residentCells() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& s : slots_) {
+    if (s->data) out.push_back(s->info.name);
+  }
+  return out;
 }
 
 }  // namespace chart
