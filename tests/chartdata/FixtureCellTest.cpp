@@ -218,6 +218,10 @@ TEST_F(FixtureDb, QueryBlockKindsAndRectangles) {
   TGdbQueryBlock none;
   none.kindMask = 0;  // the plotting screen
   EXPECT_EQ(count(none), 0);
+  // The chart picture's block as the program fills it: the class-list flag with no list.
+  TGdbQueryBlock picture{0, 15, -1, 2, 1, 1, 0, nullptr, 0, 0, 0};
+  EXPECT_EQ(count(picture), count(TGdbQueryBlock{}));
+  EXPECT_GT(count(picture), 5);
   TGdbQueryBlock areas;
   areas.kindMask = 4;
   EXPECT_EQ(count(areas), 3);  // coverage, land, depth area
@@ -403,4 +407,51 @@ TEST_F(FixtureDb, TheLeastRecentlyUsedCellsLeaveMemoryFirst) {
   touch(db, 0);  // cell 2 is now the least recently used
   EXPECT_EQ(db.residentCells(), (V{"NO5LRU00", "NO5LRU01"}));
   EXPECT_LE(db.residentBytes(), one * 5 / 2);
+}
+
+TEST_F(FixtureDb, ADamagedCacheIsReadAgainFromTheCell) {
+  WriteHarbourCell(tmp.sub("charts") + "/NO5FIX01.000");
+  size_t objects = 0;
+  auto countAll = [](TCm93Db& db) {
+    TGdbQuery q(db);
+    TGdbQueryBlock all;
+    size_t n = 0;
+    if (q.open(kWorldRect, 20000, &all)) {
+      while (GdbObject* o = q.next()) {
+        MapObject mo(1, -1);
+        Map::TPMap map = TestMap({deg2nrm(kLon), deg2nrm(kLat)});
+        o->geometry(map.get(), kWorldRect, &mo);
+        o->attrText();
+        ++n;
+      }
+    }
+    return n;
+  };
+  {
+    TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
+    objects = countAll(db);
+  }
+  ASSERT_GT(objects, 5u);
+  std::string cacheFile;
+  for (auto& e : std::filesystem::directory_iterator(tmp.path() + "/cache")) cacheFile = e.path().string();
+  ASSERT_FALSE(cacheFile.empty());
+  std::string good;
+  {
+    std::ifstream in(cacheFile, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Cut short, and bytes changed all through it: never a crash, and the cell still reads.
+  std::mt19937 rng(3);
+  for (int round = 0; round < 40; ++round) {
+    std::string bad = good;
+    if (round == 0) {
+      bad.resize(bad.size() / 2);
+    } else {
+      for (int k = 0; k < 8; ++k) bad[rng() % bad.size()] = static_cast<char>(rng());
+    }
+    std::ofstream(cacheFile, std::ios::binary | std::ios::trunc) << bad;
+    TCm93Db db(dict, tmp.path().c_str(), 0, "");
+    ASSERT_EQ(db.cells().size(), 1u) << round;
+    EXPECT_EQ(countAll(db), objects) << round;
+  }
 }

@@ -17,6 +17,7 @@
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
 #include "platform/chart/PresLib.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 
@@ -38,6 +39,7 @@ class TestChart : public TMapWindowChart {
 class ChartPasses : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ui::EnsureQtApplication();  // labels and soundings are set in fonts
     const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
     if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) return;
     char tmpl[] = "/tmp/chartwin-cacheXXXXXX";

@@ -10,16 +10,8 @@
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
-#include "platform/ui/Cursor.h"
+#include "chartwin/WaitCursor.h"
 #include "userdata/SetupRecord.h"
-
-namespace {
-class WaitCursor {
- public:
-  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
-  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
-};
-}  // namespace
 
 namespace {
 
@@ -50,7 +42,7 @@ void TMapWindow::RebuildMainView() {
 }
 
 int TMapWindow::SetChartScale(double scale) {
-  WaitCursor wait;
+  chartwin::WaitCursor wait;
   ViewSettled = 0;
   View3DReady = 0;
 
@@ -83,14 +75,13 @@ int TMapWindow::SetChartScale(double scale) {
   if (const auto az = chartwin::ScaleChangeAzimuthDegrees(CurrentRotationInputs()))
     MainView.setAzimuth(static_cast<float>(*az * chartwin::kDegToRad), 1);
 
-  ShowScaleAndZoom();
   CentreHasChartData = HasChartDataAt(Level, &Centre);
   FinishViewChange();
   return 1;
 }
 
 int TMapWindow::CentreChartOn(double lon, double lat) {
-  WaitCursor wait;
+  chartwin::WaitCursor wait;
 
   chart::GeoPoint p{chart::deg2nrm(lon), chart::deg2nrm(lat)};
   const unsigned scratchScale = static_cast<unsigned>(std::trunc(DisplayScale));
@@ -111,7 +102,6 @@ int TMapWindow::CentreChartOn(double lon, double lat) {
   MainView.setAzimuth(static_cast<float>(chartwin::RecentreAzimuthDegrees(CurrentRotationInputs()) *
                                          chartwin::kDegToRad),
                       1);
-  ShowCursorAndScale(lat, lon);
   PickListKind = 0;
   FinishViewChange();
   return 1;
