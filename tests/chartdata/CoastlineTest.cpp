@@ -61,16 +61,22 @@ TEST_F(Coastlines, LandAndWaterAtKnownPlaces) {
       {"Chukotka", 179.9, 66.0, true},      {"Chukotka east of 180", -179.9, 66.0, true},
       {"Fiji Sea", -179.9, -20.0, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsLand(c.lon, c.lat), c.land) << c.where;
+  // The world level and bands A and B read three resolutions of the same coastlines.
+  for (int level : {kWorldLevel, 0, 1}) {
+    for (const auto& c : cases) EXPECT_EQ(IsLand(c.lon, c.lat, level), c.land) << c.where << " level " << level;
+  }
 }
 
 TEST_F(Coastlines, LandIsFilledAcrossBinEdgesAndCorners) {
   // Corners of 20-degree bins deep inside continents: land on all four sides.
   struct Corner { double lon, lat; } corners[] = {{20, 10}, {40, 50}, {100, 50}, {-100, 50}, {140, -30}, {-60, -10}};
-  for (const auto& c : corners) {
-    for (double dx : {-0.01, 0.01}) {
-      for (double dy : {-0.01, 0.01}) {
-        EXPECT_TRUE(IsLand(c.lon + dx, c.lat + dy)) << c.lon << "," << c.lat << " " << dx << "," << dy;
+  for (int level : {kWorldLevel, 0, 1}) {
+    for (const auto& c : corners) {
+      for (double dx : {-0.01, 0.01}) {
+        for (double dy : {-0.01, 0.01}) {
+          EXPECT_TRUE(IsLand(c.lon + dx, c.lat + dy, level))
+              << c.lon << "," << c.lat << " " << dx << "," << dy << " level " << level;
+        }
       }
     }
   }
