@@ -18,6 +18,7 @@
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
 #include "platform/ui/SysColors.h"
+#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/MainFrame.h"
@@ -335,6 +336,10 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
   ZoomFactor = 2;
   app_->SendCommand(114);
   EXPECT_EQ(chart->DisplayScale, chart::DisplayScaleTable[4] / 2);
+  EXPECT_EQ(app_->ScaleGadget->GetScale(), chart->DisplayScale) << "the status bar shows the new scale";
+  if (app_->ZoomGadget) {
+    EXPECT_EQ(app_->ZoomGadget->GetText(), "x 2");
+  }
 
   LevelRequest = -1;
   ui::CommandEnabler ce(110);
