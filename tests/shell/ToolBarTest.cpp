@@ -302,6 +302,9 @@ TEST_F(ShellApp, RebuildKeepsTheZoomAndSkipsButtonsNotOnTheBar) {
   app_->RebuildToolBar(0);
   ASSERT_NE(app_->ZoomGadget, nullptr);
   EXPECT_EQ(app_->ZoomGadget->GetText(), "x 4");
+  ZoomFactor = 0.25;
+  app_->RebuildToolBar(0);
+  EXPECT_EQ(app_->ZoomGadget->GetText(), "x 1/4");
   ZoomFactor = savedZoom;
   ScreenPixels.cx = savedWidth;
   app_->RebuildToolBar(0);
