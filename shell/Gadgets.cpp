@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "dialogs/ColourHelpers.h"
 #include "platform/ui/SysColors.h"
 
 int FormatCoord(int32_t angle, char* text, bool isLongitude) {
@@ -196,10 +197,10 @@ std::string TInfoGadget::Text(int kind, const InfoValues& v) {
 }
 
 ui::COLORREF TInfoGadget::Background(int kind, const InfoValues& v) {
-  // The red, yellow and track colours of the chart colour helpers (palette indexes).
-  if (kind == Gps && v.fixQuality == 0) return ui::PALETTEINDEX(2);
-  if (kind == Gps && v.fixQuality == 1 && v.qualitySentences) return ui::PALETTEINDEX(4);
-  if (kind == Track && v.recordingToDatabase && v.blinkPhase) return ui::PALETTEINDEX(v.trackColour & 0xFF);
+  // Plain RGB at the scheme's brightness, so a night scheme does not get a glaring red.
+  if (kind == Gps && v.fixQuality == 0) return ColorIndexToRgb(1);
+  if (kind == Gps && v.fixQuality == 1 && v.qualitySentences) return ColorIndexToRgb(4);
+  if (kind == Track && v.recordingToDatabase && v.blinkPhase) return ColorIndexToRgb(static_cast<unsigned>(v.trackColour));
   return kButtonFace;
 }
 

@@ -134,6 +134,9 @@ extern uint8_t View3DReady;
 extern uint8_t CourseUp;
 extern uint8_t PlottingScreen;
 extern uint8_t ChartBackground2D;
+extern uint8_t InsetShown;         // the orientation inset is open
+extern uint8_t ShowRadarTargets;   // radar targets are drawn and clickable
+extern uint8_t ShowAisTargets;     // AIS targets are drawn and clickable
 extern uint8_t MainWindowVisible;
 extern uint8_t OwnShipDrawn;
 extern uint8_t FastLookAhead;

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chartwin/ChartEngineAccess.h"
 #include "navio/NmeaParser.h"
+#include "platform/chart/ChartDb.h"
+#include "platform/chart/Dictionary.h"
+#include "platform/chart/PresLib.h"
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "platform/os/Event.h"
@@ -20,6 +24,7 @@
 #include "resources/Resources.h"
 #include "shell/Gadgets.h"
 #include "shell/GlobalServices.h"
+#include "shell/InfoValuesSource.h"
 #include "shell/Globals.h"
 #include "shell/MainFrame.h"
 #include "shell/MdiClient.h"
@@ -66,8 +71,12 @@ KavlonApp::KavlonApp() : ui::Application(WindowTitle) {
     DictionaryFolder[n] = '\\';
     DictionaryFolder[n + 1] = 0;
   }
-  // The chart engine's dictionary, presentation library and chart database are made here
-  // once the engine provides them; until then the three stay null.
+  ChartDictionary = new chart::TCm93Dictionary("CM93Dictionary", DictionaryFolder);
+  PresLib = new chart::TPresLib(ChartDictionary, "INT1Pres", DictionaryFolder);
+  ChartDictionary->SetPresentation(PresLib);
+  HostTableValue = chart::_HosTable;
+  ChartDb = new chart::TCm93Db(ChartDictionary, Cm93Root, static_cast<unsigned long>(ChartBufferSize), DictionaryFolder);
+  chartwin::SetChartEngine(ChartDb, PresLib);
   if (TidesPath[0] && TD_LoadDataFiles(TidesPath) == 0) TideState = 1;
   OsIsNT = 1;
   OnCommand(119, [this] { CmAuto(); });
@@ -84,12 +93,17 @@ KavlonApp::~KavlonApp() {
   CloseCommPorts();
   os::CloseEvent(CommStopEvent);
   SetStatusMessageSink(nullptr);
+  SetInfoValuesSource(nullptr);
   Tooltip.reset();
   DestroyMainWindow();
   for (ui::Gadget* g : unplaced_) delete g;
   unplaced_.clear();
+  chartwin::SetChartEngine(nullptr, nullptr);
+  delete ChartDb;
   ChartDb = nullptr;
+  delete PresLib;
   PresLib = nullptr;
+  delete ChartDictionary;
   ChartDictionary = nullptr;
   if (LinkLibrary) os::FreeLibrary(LinkLibrary);
   if (TideState != 0) TD_DoneTides();
@@ -136,6 +150,7 @@ void KavlonApp::InitMainWindow() {
     if (StatusBar) StatusBar->SetText(text ? text : "");
   });
   Tooltip = std::make_unique<ui::Tooltip>(Frame, true);
+  InstallLiveInfoValues();
 }
 
 bool KavlonApp::CanClose() {
@@ -177,9 +192,7 @@ void KavlonApp::BuildToolBarGadgets(int scheme) {
         break;
       case ToolBarItem::Separator: ToolBar->Insert(*new ui::SeparatorGadget(item.size, item.wide)); break;
       case ToolBarItem::Text: {
-        char text[16];
-        std::snprintf(text, sizeof text, "x %g", ZoomFactor);
-        ZoomGadget = new ui::TextGadget(100, ui::Gadget::Recessed, ui::TextGadget::Center, 2, text);
+        ZoomGadget = new ui::TextGadget(100, ui::Gadget::Recessed, ui::TextGadget::Center, 2, ZoomFactorText(ZoomFactor));
         ToolBar->Insert(*ZoomGadget);
         break;
       }

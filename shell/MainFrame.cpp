@@ -1,7 +1,10 @@
 #include "shell/MainFrame.h"
 
+#include "navio/TargetUpdate.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
+
+ui::Window* MainWindowHandle;
 
 TMyFrame::TMyFrame(const char* title, ui::MDIClient* client) : ui::DecoratedMDIFrame(title, client) {}
 
@@ -9,6 +12,19 @@ void TMyFrame::SetupWindow() {
   ui::DecoratedMDIFrame::SetupWindow();
   if (DualMonitor)
     SetWindowPos(0, 0, ScreenPixels.cx, ScreenPixels.cy, ui::SWP_NOZORDER | ui::SWP_NOACTIVATE);
+  // Titles are unique per user (the window-title registry), so the frame is the window
+  // titled WindowTitle.
+  MainWindowHandle = this;
+}
+
+TMyFrame::~TMyFrame() {
+  if (MainWindowHandle == this) MainWindowHandle = nullptr;
+}
+
+std::string ZoomFactorText(double zoom) {
+  if (zoom == 0.5) return "x 1/2";
+  if (zoom == 0.25) return "x 1/4";
+  return "x " + std::to_string(static_cast<int>(zoom));
 }
 
 std::vector<ToolBarItem> ToolBarLayout(const ToolBarConditions& c) {
@@ -74,7 +90,13 @@ std::vector<int> ToolBarDownButtons(int scheme) {
     if (ChartBackground2D) down.push_back(133);
     if (View3DOn) down.push_back(134);
   }
+  if (InsetShown) down.push_back(106);
   if (CourseUp) down.push_back(120);
   if (RadarModeOn()) down.push_back(121);
+  if (ShowRadarTargets) {
+    if (RadarSource == 1) down.push_back(126);
+    if (RadarSource == 2) down.push_back(127);
+  }
+  if (ShowAisTargets) down.push_back(139);
   return down;
 }

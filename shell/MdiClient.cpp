@@ -1,11 +1,14 @@
 #include "shell/MdiClient.h"
 
+#include "chartwin/MapWindow.h"
 #include "navio/ParserLinks.h"
+#include "platform/chart/BandScales.h"
 #include "platform/ui/SysColors.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"
+#include "userdata/SetupRecord.h"
 
 using ui::RGB;
 
@@ -26,7 +29,22 @@ const ui::COLORREF kSchemeColours[4][10] = {
 
 namespace {
 ui::COLORREF DaySystemColours[10];
+
+// The 3D side learns the scheme through the colour word of the view record, written only
+// while it is not using the record itself.
+void TellView3DScheme(int scheme) {
+  if (!_tGetStatA || !_tPutStatA || !_tGetStatC || !_tPutStatC || !_tGetRec || !_tPutRec) return;
+  constexpr int kRecordLength = 56;  // up to and including the colour word
+  if (!(_tGetStatC() & 0x2)) {
+    _tPutStatC(_tGetStatC() | 0x1);
+    _tGetRec(View3DRecord, kRecordLength);
+    View3DRecord[13] = scheme * 4 + View3DSettings[kView3DReliefColour].load();
+    _tPutRec(View3DRecord, kRecordLength);
+    _tPutStatC(_tGetStatC() & ~0x1);
+  }
+  _tPutStatA(_tGetStatA() | 0x8);
 }
+}  // namespace
 
 KavlonMDIClient::KavlonMDIClient() {
   SetBkgndColor(RGB(128, 128, 128));
@@ -62,7 +80,17 @@ void KavlonMDIClient::CmChartBand(int id) {
     RadarRangePending = 0;
     ZoomFactor = 1;
   }
-  if (!ChartWindow) StatusMessage("Ingen kartvindu");
+  if (!ChartWindow) {
+    chartWindowObject_.reset();
+    chartWindowObject_ = std::make_unique<TMapWindow>(*this, "", level, 10.0, 59.0);
+    ChartWindow = chartWindowObject_.get();
+    ChartWindow->Attr.Style &= ~(ui::WS_CAPTION | ui::WS_SYSMENU);
+    ChartWindow->Create();
+  } else {
+    ChartWindow->Level = level;
+    ChartWindow->BandScale = chart::BandScaleTable[level];
+    ChartWindow->SetChartScale(chart::DisplayScaleTable[level] / ZoomFactor);
+  }
 }
 
 void KavlonMDIClient::CeChartBand(ui::CommandEnabler&) {
@@ -81,6 +109,12 @@ void KavlonMDIClient::CmColourScheme(int id) {
   SetPaletteScheme(scheme);
   if (fromCommand)
     if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(scheme);
+  if (ChartWindow) {
+    ChartWindow->DeletePens();
+    ChartWindow->CreatePens();
+  }
+  DisplayOptions[7] = (scheme != 0 || LightsOnDayChart) ? 1 : 0;
+  if (View3DAvailable) TellView3DScheme(scheme);
   View3DReady = 0;
   RedrawRequest = 1;
   ui::InvalidateAllWindows();
@@ -89,4 +123,10 @@ void KavlonMDIClient::CmColourScheme(int id) {
 void KavlonMDIClient::EvMDIDestroy(ui::Window* child) {
   if (child == ChartWindow) ChartWindow = nullptr;
   ui::MDIClient::EvMDIDestroy(child);
+}
+
+void KavlonMDIClient::CleanupWindow() {
+  ChartWindow = nullptr;
+  chartWindowObject_.reset();
+  ui::MDIClient::CleanupWindow();
 }

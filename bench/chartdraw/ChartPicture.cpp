@@ -89,7 +89,7 @@ int ChartPicture::Compose(const PictureSpec& spec, QImage* image) {
   block.categoryMask = -1;
   block.order = 2;
   block.reserved4 = 1;
-  block.useClassList = 1;  // as the chart window fills it: no list, every class
+  block.useClassList = 1;  // as the chart window fills it: the word set, no list: every class
   chart::TGdbQuery query(db_);
   int drawn = 0;
   if (query.open(viewRect, static_cast<unsigned long>(std::lround(bandScale)), &block)) {

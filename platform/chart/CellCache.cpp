@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'F', 'E', 'R', 'C', 'E', 'L', 'L', '1'};
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 
 class Writer {
  public:
@@ -47,7 +47,8 @@ class Writer {
 
 class Reader {
  public:
-  Reader(const char* p, size_t n) : p_(p), end_(p + n) {}
+  Reader(const char* p, size_t n) : begin_(p), p_(p), end_(p + n) {}
+  size_t pos() const { return static_cast<size_t>(p_ - begin_); }
   template <typename T>
   bool pod(T& v) {
     if (static_cast<size_t>(end_ - p_) < sizeof(T)) return false;
@@ -73,6 +74,7 @@ class Reader {
   }
 
  private:
+  const char* begin_;
   const char* p_;
   const char* end_;
 };
@@ -126,6 +128,21 @@ bool ReadInfo(Reader& r, CellInfo& i) {
   return true;
 }
 
+// A checksum over the whole file, eight bytes at a time: a cache damaged on disk must be
+// read again from the cell, never shown as a chart.
+uint64_t Checksum(const char* p, size_t n) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+  return h ^ (h >> 32);
+}
+
 uint64_t Fnv1a(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : s) {
@@ -169,6 +186,7 @@ bool SaveCell(const std::string& file, const SourceKey& key, const CellData& c) 
   w.pod(TGdbDictionary::tableVersion());
   WriteKey(w, key);
   WriteInfo(w, c.info);
+  w.pod(Checksum(w.data().data(), w.data().size()));  // the description alone is read at start
   w.vec(c.objs);
   w.vec(c.coords);
   w.vec(c.parts);
@@ -180,6 +198,7 @@ bool SaveCell(const std::string& file, const SourceKey& key, const CellData& c) 
   w.vec(c.bucketStart);
   w.vec(c.bucketItems);
   w.vec(c.bigObjects);
+  w.pod(Checksum(w.data().data(), w.data().size()));
   std::error_code ec;
   fs::create_directories(fs::path(file).parent_path(), ec);
   // Written beside and renamed, so that a reader never sees half a file.
@@ -230,11 +249,18 @@ bool LoadCell(const std::string& file, const SourceKey& key, CellData& c, bool i
   SourceKey stored;
   if (!ReadKey(r, stored) || stored != key) return false;
   CellData cell;
-  if (!ReadInfo(r, cell.info)) return false;
+  if (!ReadInfo(r, cell.info) || cell.info.usageBand < 0 || cell.info.usageBand > 6) return false;
+  const size_t headerEnd = r.pos();
+  uint64_t headerSum;
+  if (!r.pod(headerSum) || headerSum != Checksum(data.data(), headerEnd)) return false;
   if (infoOnly) {
     c.info = cell.info;
     return true;
   }
+  if (data.size() < 8) return false;
+  uint64_t sum;
+  std::memcpy(&sum, data.data() + data.size() - 8, 8);
+  if (sum != Checksum(data.data(), data.size() - 8)) return false;
   if (!r.vec(cell.objs) || !r.vec(cell.coords) || !r.vec(cell.parts) || !r.vec(cell.depths) || !r.vec(cell.slaves) ||
       !r.vec(cell.attrs) || !r.pod(cell.gridExtent) || !r.pod(cell.gridN) || !r.vec(cell.bucketStart) ||
       !r.vec(cell.bucketItems) || !r.vec(cell.bigObjects)) {

@@ -48,7 +48,8 @@ struct CellInfo {
 class TCm93Db {
  public:
   // root: the chart folder, searched at any depth; bufferBytes: memory for ingested cells
-  // (least recently used cells are dropped beyond it; those a query needs stay);
+  // (least recently used cells are dropped beyond it; those of the latest query stay, so
+  // the view being drawn is never read twice);
   // folder: the dictionary folder. Cells that cannot be read are skipped with a status
   // message.
   TCm93Db(TGdbDictionary& dictionary, const char* root, unsigned long bufferBytes, const char* folder);
@@ -60,8 +61,9 @@ class TCm93Db {
 
   TGdbDictionary& dictionary() const { return dict_; }
   const std::vector<CellInfo>& cells() const { return cells_; }
-  // Bytes of cell data now in memory.
+  // Bytes of cell data now in memory, and the names of the cells held ("" for coastlines).
   size_t residentBytes() const;
+  std::vector<std::string> residentCells() const;
   // Writes chrlist.bin into folder when it is missing or older than a cell; true when the
   // file is there and current afterwards.
   bool WriteChartCellList(const char* folder) const;

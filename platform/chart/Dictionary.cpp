@@ -7,8 +7,6 @@
 #include <map>
 #include <mutex>
 
-#include <cpl_conv.h>
-
 namespace chart {
 
 namespace {
@@ -167,12 +165,10 @@ bool FileExists(const std::string& p) {
 }  // namespace
 
 std::string S57TableFolder() {
-  const char* env = std::getenv("S57_CSV");
-  if (env && *env && FileExists(std::string(env) + "/s57objectclasses.csv")) return env;
-  if (const char* found = CPLFindFile("s57", "s57objectclasses.csv")) {
-    std::string f = found;
-    const size_t slash = f.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : f.substr(0, slash);
+  // Where GDAL's S-57 reader looks itself: S57_CSV, then GDAL's data folder.
+  for (const char* var : {"S57_CSV", "GDAL_DATA"}) {
+    const char* env = std::getenv(var);
+    if (env && *env && FileExists(std::string(env) + "/s57objectclasses.csv")) return env;
   }
   for (const char* dir : {"/usr/share/gdal", "/usr/local/share/gdal"}) {
     if (FileExists(std::string(dir) + "/s57objectclasses.csv")) return dir;

@@ -17,9 +17,9 @@ void IPC(const GeoPoint& a, const GeoPoint& b, float& distanceNm, float& bearing
 // The distance only.
 double IPC(const GeoPoint& a, const GeoPoint& b);
 
-// The point at a true bearing (radians) and a distance (nautical miles) from p. A positive
-// distance always moves the point by at least one chart unit, so that walks in small steps
-// advance; latitudes stop at the poles.
+// The point at a true bearing (radians) and a distance (nautical miles) from p along the
+// great circle. A positive distance always moves the point by at least one chart unit, so
+// that walks in small steps advance; a walk over a pole comes down its other side.
 GeoPoint DPC(const GeoPoint& p, double bearingRad, double distanceNm);
 
 }  // namespace chart

@@ -50,8 +50,7 @@ bool TMapContext::toWindow(const GeoPoint& g, Point* w) const { return map_ && s
 int TMapContext::Draw(GdbObject* object) {
   if (!object || !map_ || !dc_) return 0;
   TPresLib* lib = TPresLib::current();
-  double scamin = 0;
-  if (symb::Number(object, Attrs().SCAMIN, &scamin) && !ScaminAllows(displayScale(), scamin)) return 0;
+  if (!ScaminAllows(displayScale(), symb::Scamin(object))) return 0;
   if (!geometry_) geometry_ = symb::NewGeometry();
   if (!geometry_ || !symb::Fetch(object, map_, selectRect_, geometry_)) return 0;
   const int code = lib->procedureFor(symb::ClassOf(object), symb::Kind(geometry_));

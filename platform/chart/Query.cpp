@@ -58,8 +58,8 @@ int TGdbQuery::open(const GeoRect& rect, unsigned long scale, const TGdbQueryBlo
     if (!(q.kindMask & KindBit(o.geom))) return false;
     const int cat = dict.category(o.cls);
     if (cat >= 0 && !(q.categoryMask & (1 << cat))) return false;
-    if (q.useClassList) {
-      if (q.classCount <= 0 || !q.classes) return false;
+    // The chart picture's block sets the list word without a list: every class is wanted.
+    if (q.useClassList && q.classCount > 0 && q.classes) {
       if (std::find(q.classes, q.classes + q.classCount, static_cast<int32_t>(o.cls)) == q.classes + q.classCount)
         return false;
     }

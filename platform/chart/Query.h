@@ -30,7 +30,8 @@ struct TGdbQueryBlock {
   // order. Components always follow their masters.
   int32_t order = 0;
   int32_t reserved4 = 0;
-  // Nonzero: only the classes of the list below.
+  // Nonzero with a non-empty list: only the classes of the list below (an empty list, as
+  // in the chart picture's block, leaves every class in).
   int32_t useClassList = 0;
   int32_t classCount = 0;
   const int32_t* classes = nullptr;

@@ -95,9 +95,9 @@ bool DrawSymbolGlyph(SymbolPainter& p, int ch, int x, int y, uint32_t colour) {
   switch (ch) {
     case 75: {  // sunken wreck: the hull line crossed by three ribs
       p.SetPen(colour, 2);
-      p.Line(x - 9, y, x + 9, y);
+      p.Line(x - 7, y, x + 7, y);
       p.SetPen(colour, 1);
-      for (int dx : {-5, 0, 5}) p.Line(x + dx, y - 4, x + dx, y + 4);
+      for (int dx : {-4, 0, 4}) p.Line(x + dx, y - 3, x + dx, y + 3);
       return true;
     }
     case 76: {  // distributed remains: foul ground

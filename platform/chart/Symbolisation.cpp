@@ -25,6 +25,7 @@ const SymbClassRule kRules[] = {
     // Land and the shore
     {"LNDARE", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, -1, 0, 0},
     {"BUAARE", kSymbPointMark, N, kSymbAreaFill, kCmBuiltUp, -1, 0, 0},
+    {"WEDKLP", N, N, N, -1, -1, 0, 0},
     {"COALNE", N, kSymbCoastline, N, -1, kCmCoastline, 2, 0},
     {"SLCONS", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, kCmCoastline, 2, 0},
     {"PONTON", N, kSymbCoastline, kSymbAreaFill, kCmGrey, kCmCoastline, 1, 0},
@@ -84,7 +85,7 @@ const SymbClassRule kRules[] = {
     {"DWRTCL", N, kSymbStyledLine, N, -1, kCmTraffic, 1, 10},
     {"FAIRWY", N, N, kSymbBoundary, -1, kCmGrey, 1, 10},
     {"RESARE", N, N, kSymbBoundary, -1, kCmTraffic, 1, 6},
-    {"CTNARE", N, N, kSymbBoundary, -1, kCmTraffic, 1, 6},
+    {"CTNARE", kSymbPointMark, N, kSymbBoundary, -1, kCmTraffic, 1, 6},
     {"MIPARE", N, N, kSymbBoundary, -1, kCmTraffic, 1, 6},
     {"ACHARE", kSymbPointMark, N, kSymbBoundary, -1, kCmTraffic, 1, 6},
     {"ACHBRT", kSymbPointMark, N, kSymbBoundary, -1, kCmTraffic, 1, 6},
@@ -137,12 +138,12 @@ void StrokeParts(TMapContext* ctx, MapObject* g, uint32_t colour, int width, int
   SymbolPainter& p = P(ctx);
   p.SetPen(colour, width);
   const int parts = symb::PartCount(g);
-  std::vector<ui::Point> ring;
+  thread_local std::vector<ui::Point> ring;
   for (int i = 0; i < parts; ++i) {
     int n = 0;
     const Point* pts = symb::Part(g, i, &n);
     if (!pts || n < 2) continue;
-    ring.assign(reinterpret_cast<const ui::Point*>(pts), reinterpret_cast<const ui::Point*>(pts) + n);
+    SymbolPainter::Thin(reinterpret_cast<const ui::Point*>(pts), n, ring);
     if (closed && !(pts[0] == pts[n - 1])) ring.push_back(ring.front());
     if (dash > 0) p.DashedPolyline(ring.data(), static_cast<int>(ring.size()), dash, std::max(3, dash / 2));
     else p.Polyline(ring.data(), static_cast<int>(ring.size()));
@@ -150,15 +151,19 @@ void StrokeParts(TMapContext* ctx, MapObject* g, uint32_t colour, int width, int
 }
 
 void FillParts(TMapContext* ctx, MapObject* g, uint32_t colour) {
-  std::vector<ui::Point> pts;
-  std::vector<int> sizes;
+  thread_local std::vector<ui::Point> pts, ring;
+  thread_local std::vector<int> sizes;
+  pts.clear();
+  sizes.clear();
   const int parts = symb::PartCount(g);
   for (int i = 0; i < parts; ++i) {
     int n = 0;
     const Point* q = symb::Part(g, i, &n);
     if (!q || n < 3) continue;
-    pts.insert(pts.end(), reinterpret_cast<const ui::Point*>(q), reinterpret_cast<const ui::Point*>(q) + n);
-    sizes.push_back(n);
+    SymbolPainter::Thin(reinterpret_cast<const ui::Point*>(q), n, ring);
+    if (ring.size() < 3) continue;
+    pts.insert(pts.end(), ring.begin(), ring.end());
+    sizes.push_back(static_cast<int>(ring.size()));
   }
   if (pts.empty()) return;
   SymbolPainter& p = P(ctx);
@@ -371,11 +376,6 @@ void SymbObstruction(TMapContext* ctx, GdbObject* o, MapObject* g) {
   }
   double m;
   if (DepthMetres(o, &m)) {
-    if (m <= SafetyDepth(ctx->contours())) {
-      sp.SetPen(C(kCmPlain), 1);
-      sp.SetBrush(C(kCmVeryShallow));
-      sp.Circle(p.x, p.y, 8);
-    }
     DrawDangerRing(sp, p.x, p.y, 8);
     if (ctx->details() >= -1) _DrawSoundValue(ctx, p.x, p.y - 4, m * ctx->depthUnit(), 0, 0, 0, 0, 0);
   } else {
@@ -407,7 +407,8 @@ void SymbTopmark(TMapContext* ctx, GdbObject* o, MapObject* g) {
   if (!symb::PointOf(g, &p)) return;
   const SymbClassRule* r = RuleOf(o);
   const bool daymark = r && !std::strcmp(r->acronym, "DAYMAR");
-  DrawTopmark(P(ctx), p.x, p.y, daymark ? 4 : 21, FirstOf(o, attrs.TOPSHP), ColoursOf(o));
+  // Topmarks and daymarks share the position of their buoy or beacon: they sit on top of it.
+  DrawTopmark(P(ctx), p.x, p.y, daymark ? 19 : 21, FirstOf(o, attrs.TOPSHP), ColoursOf(o));
 }
 
 
@@ -436,7 +437,10 @@ void SymbPointMark(TMapContext* ctx, GdbObject* o, MapObject* g) {
       ui::Point sq[] = {{p.x - 3, p.y - 3}, {p.x + 3, p.y - 3}, {p.x + 3, p.y + 3}, {p.x - 3, p.y + 3}};
       sp.Polygon(sq, 4);
     }
-  } else if (!std::strcmp(a, "BUISGL") || !std::strcmp(a, "OFSPLF") || !std::strcmp(a, "SILTNK")) {
+  } else if (!std::strcmp(a, "CTNARE")) {
+    sp.Text(p.x, p.y - 6, "!", C(kCmTraffic), 14, 700);
+  } else if (!std::strcmp(a, "BUISGL") || !std::strcmp(a, "OFSPLF") || !std::strcmp(a, "SILTNK") ||
+             !std::strcmp(a, "BUAARE")) {
     sp.SetPen(C(kCmPlain), 1);
     sp.SetBrush(C(kCmBuiltUp));
     if (!std::strcmp(a, "SILTNK")) sp.Circle(p.x, p.y, 4);
@@ -450,6 +454,8 @@ void SymbPointMark(TMapContext* ctx, GdbObject* o, MapObject* g) {
     sp.SetPen(C(kCmCoastline), 1);
     sp.SetBrush(C(kCmCoastline));
     sp.Circle(p.x, p.y, 1);
+  } else if (!std::strcmp(a, "CGUSTA") || !std::strcmp(a, "FSHFAC") || !std::strcmp(a, "PILBOP")) {
+    DrawPositionMark(sp, p.x, p.y, C(kCmPlain), 3);
   } else {
     DrawPositionMark(sp, p.x, p.y, C(kCmViolet), 3);
   }

@@ -85,6 +85,8 @@ std::string Text(GdbObject* o, int attr) {
 
 bool Has(GdbObject* o, int attr) { return o && attr > 0 && o->attribute(attr); }
 
+double Scamin(GdbObject* o) { return o ? static_cast<double>(o->scamin()) : 0.0; }
+
 double DisplayScale(const Map* m) { return m ? static_cast<double>(m->scale()) : 0.0; }
 bool ToWindow(const Map* m, const GeoPoint& g, Point* w) { return m && m->Geo2Win(g, w); }
 

@@ -218,6 +218,10 @@ TEST_F(FixtureDb, QueryBlockKindsAndRectangles) {
   TGdbQueryBlock none;
   none.kindMask = 0;  // the plotting screen
   EXPECT_EQ(count(none), 0);
+  // The chart picture's block as the program fills it: the class-list flag with no list.
+  TGdbQueryBlock picture{0, 15, -1, 2, 1, 1, 0, nullptr, 0, 0, 0};
+  EXPECT_EQ(count(picture), count(TGdbQueryBlock{}));
+  EXPECT_GT(count(picture), 5);
   TGdbQueryBlock areas;
   areas.kindMask = 4;
   EXPECT_EQ(count(areas), 3);  // coverage, land, depth area
@@ -313,18 +317,22 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   // A good cell whose update is garbage.
   charttest::WriteSmallCell(charts + "/NO5UPD01.000", 5, 12, 60, 0.5);
   std::ofstream(charts + "/NO5UPD01.001") << "garbage update";
+  // A gap in the updates: the cell loads, and the missing one is reported.
+  charttest::WriteSmallCell(charts + "/NO5GAP01.000", 5, 13, 60, 0.5);
+  std::ofstream(charts + "/NO5GAP01.002") << "never reached";
   std::ofstream(charts + "/empty.000");
 
   TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
   std::vector<std::string> names;
   for (const auto& c : db.cells()) names.push_back(c.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"NO5GOOD1", "NO5GOOD2"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"NO5GAP01", "NO5GOOD1", "NO5GOOD2"}));
   auto mentioned = [&](const std::string& what) {
     return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(what) != std::string::npos; });
   };
   for (const char* bad : {"NO5TRUNC", "NO5TEXT0", "NO5CRYPT", "NO5UPD01", "empty"}) EXPECT_TRUE(mentioned(bad)) << bad;
   EXPECT_TRUE(mentioned("kryptert"));
+  EXPECT_TRUE(mentioned("NO5GAP01.000: oppdatering 1 mangler"));
 }
 
 TEST_F(FixtureDb, ChartCellListHasTheCellsInTheFormatTheCellLimitsRead) {
@@ -362,4 +370,92 @@ TEST_F(FixtureDb, ChartCellListHasTheCellsInTheFormatTheCellLimitsRead) {
   const auto before = std::filesystem::last_write_time(list + "/chrlist.bin");
   ASSERT_TRUE(db.WriteChartCellList(list.c_str()));
   EXPECT_EQ(std::filesystem::last_write_time(list + "/chrlist.bin"), before);
+}
+
+TEST_F(FixtureDb, TheLeastRecentlyUsedCellsLeaveMemoryFirst) {
+  const std::string charts = tmp.sub("charts");
+  for (const char* name : {"/NO5LRU00.000", "/NO5LRU01.000", "/NO5LRU02.000"}) {
+    const int i = name[8] - '0';
+    charttest::WriteSmallCell(charts + name, 5, 10 + i, 60, 0.5);
+  }
+  auto touch = [](TCm93Db& db, int i) {
+    TGdbQuery q(db);
+    TGdbQueryBlock all;
+    const GeoPoint p{deg2nrm(10.25 + i), deg2nrm(60.25)};
+    ASSERT_TRUE(q.open(GeoRect{p.x - 10, p.y - 10, p.x + 10, p.y + 10}, 20000, &all));
+    ASSERT_NE(q.next(), nullptr);
+  };
+  size_t one;
+  {
+    TCm93Db probe(dict, tmp.path().c_str(), 0, "");
+    using V = std::vector<std::string>;
+    EXPECT_TRUE(probe.residentCells().empty()) << "nothing stays in a buffer of 0 bytes";
+    // The cells of the latest query stay until another query needs the room.
+    touch(probe, 0);
+    EXPECT_EQ(probe.residentCells(), V{"NO5LRU00"});
+    touch(probe, 1);
+    EXPECT_EQ(probe.residentCells(), V{"NO5LRU01"});
+    TCm93Db all(dict, tmp.path().c_str(), 1u << 30, "");
+    touch(all, 0);
+    touch(all, 1);
+    one = all.residentBytes() / 2;
+  }
+  TCm93Db db(dict, tmp.path().c_str(), one * 5 / 2, "");
+  using V = std::vector<std::string>;
+  touch(db, 0);
+  touch(db, 1);
+  EXPECT_EQ(db.residentCells(), (V{"NO5LRU00", "NO5LRU01"}));
+  touch(db, 2);
+  EXPECT_EQ(db.residentCells(), (V{"NO5LRU01", "NO5LRU02"}));
+  touch(db, 1);
+  touch(db, 0);  // cell 2 is now the least recently used
+  EXPECT_EQ(db.residentCells(), (V{"NO5LRU00", "NO5LRU01"}));
+  EXPECT_LE(db.residentBytes(), one * 5 / 2);
+}
+
+TEST_F(FixtureDb, ADamagedCacheIsReadAgainFromTheCell) {
+  WriteHarbourCell(tmp.sub("charts") + "/NO5FIX01.000");
+  size_t objects = 0;
+  auto countAll = [](TCm93Db& db) {
+    TGdbQuery q(db);
+    TGdbQueryBlock all;
+    size_t n = 0;
+    if (q.open(kWorldRect, 20000, &all)) {
+      while (GdbObject* o = q.next()) {
+        MapObject mo(1, -1);
+        Map::TPMap map = TestMap({deg2nrm(kLon), deg2nrm(kLat)});
+        o->geometry(map.get(), kWorldRect, &mo);
+        o->attrText();
+        ++n;
+      }
+    }
+    return n;
+  };
+  {
+    TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
+    objects = countAll(db);
+  }
+  ASSERT_GT(objects, 5u);
+  std::string cacheFile;
+  for (auto& e : std::filesystem::directory_iterator(tmp.path() + "/cache")) cacheFile = e.path().string();
+  ASSERT_FALSE(cacheFile.empty());
+  std::string good;
+  {
+    std::ifstream in(cacheFile, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Cut short, and bytes changed all through it: never a crash, and the cell still reads.
+  std::mt19937 rng(3);
+  for (int round = 0; round < 40; ++round) {
+    std::string bad = good;
+    if (round == 0) {
+      bad.resize(bad.size() / 2);
+    } else {
+      for (int k = 0; k < 8; ++k) bad[rng() % bad.size()] = static_cast<char>(rng());
+    }
+    std::ofstream(cacheFile, std::ios::binary | std::ios::trunc) << bad;
+    TCm93Db db(dict, tmp.path().c_str(), 0, "");
+    ASSERT_EQ(db.cells().size(), 1u) << round;
+    EXPECT_EQ(countAll(db), objects) << round;
+  }
 }

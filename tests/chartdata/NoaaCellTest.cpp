@@ -135,6 +135,30 @@ TEST_F(NoaaCell, HoldsEveryObjectGdalReads) {
   EXPECT_GT(ours["SOUNDG"], 0);
 }
 
+TEST_F(NoaaCell, AClassListWithoutClassesLeavesEveryClass) {
+  TCm93Db db(dict, charttest::NoaaCellFolder().c_str(), 64u << 20, "");
+  auto count = [&](const TGdbQueryBlock& block) {
+    TGdbQuery q(db);
+    int n = 0;
+    if (q.open(kWorldRect, 50000, &block))
+      while (q.next()) ++n;
+    return n;
+  };
+  TGdbQueryBlock all;
+  TGdbQueryBlock picture;  // as the chart window asks for its picture: the list flag, no list
+  picture.useClassList = 1;
+  const int32_t lights[] = {cls::LIGHTS};
+  TGdbQueryBlock listed;
+  listed.useClassList = 1;
+  listed.classCount = 1;
+  listed.classes = lights;
+  const int everything = count(all);
+  EXPECT_GT(everything, 0);
+  EXPECT_EQ(count(picture), everything);
+  EXPECT_GT(count(listed), 0);
+  EXPECT_LT(count(listed), everything);
+}
+
 TEST_F(NoaaCell, RestartLoadsFromTheCacheAndAChangedUpdateIsReadAgain) {
   // A private copy, so that an update can be touched.
   const std::string charts = tmp.sub("charts/deep/er");

@@ -179,7 +179,7 @@ void CountPlainLine(TMapContext*, GdbObject*, MapObject*) { ++plainLineCalls; }
 
 TEST_F(ChartDrawing, EachProgramCodeReachesItsObjects) {
   Cell().Point("WRECKS", {10.10, 59.05}, {{"CATWRK", "2"}, {"VALSOU", "4.5"}});
-  Cell().Line("FNCLNE", {{10.05, 59.04}, {10.15, 59.04}});
+  Cell().Line("FNCLNE", {{10.09, 59.049}, {10.11, 59.049}});
   Open();
   wreckCalls = plainLineCalls = 0;
   SymbProcedure w = lib_->setSymbProcedure(kSymbWreck, CountWreck);
@@ -271,10 +271,10 @@ TEST_F(ChartDrawing, SoundingsInMetresFeetAndFathoms) {
 }
 
 TEST_F(ChartDrawing, ShallowSoundingsStandOut) {
-  Cell().Soundings({{{10.08, 59.05}, 4.2}, {{10.12, 59.05}, 47.0}});
+  Cell().Soundings({{{10.09, 59.05}, 4.2}, {{10.11, 59.05}, 47.0}});
   Open();
   const QImage img = Render(20000);
-  const QPoint shallow = PixelOf({10.08, 59.05}, 20000), deep = PixelOf({10.12, 59.05}, 20000);
+  const QPoint shallow = PixelOf({10.09, 59.05}, 20000), deep = PixelOf({10.11, 59.05}, 20000);
   const QRect around(-15, -10, 30, 20);
   EXPECT_GT(CountColour(img, PaletteRgb(kCmShallowSounding), around.translated(shallow)), 10);
   EXPECT_EQ(CountColour(img, PaletteRgb(kCmDeepSounding), around.translated(shallow)), 0);
@@ -289,7 +289,7 @@ TEST_F(ChartDrawing, DepthAreasShadedByTheContextContours) {
   Cell().Box("DEPARE", {10.1, 59.0}, {10.2, 59.1}, {{"DRVAL1", "30"}, {"DRVAL2", "50"}});
   Open();
   QImage img = Render(50000);
-  const QPoint west = PixelOf({10.05, 59.05}, 50000), east = PixelOf({10.15, 59.05}, 50000);
+  const QPoint west = PixelOf({10.09, 59.05}, 50000), east = PixelOf({10.11, 59.05}, 50000);
   EXPECT_EQ(img.pixel(west) & 0xFFFFFF, PaletteRgb(kCmVeryShallow) & 0xFFFFFF);
   EXPECT_EQ(img.pixel(east) & 0xFFFFFF, PaletteRgb(kCmDeepWater) & 0xFFFFFF);
   // With deeper contours the 30 m water counts as shallow.

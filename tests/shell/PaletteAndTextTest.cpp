@@ -167,10 +167,10 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
   week.tripSeconds = 604801;
   dist.tripDistance = 12.34;
   const Case cases[] = {
-      {1, none, "GPS ERROR!", ui::PALETTEINDEX(2)}, {1, gps, " GPS ok", kButtonFace},
+      {1, none, "GPS ERROR!", ui::RGB(255, 0, 0)}, {1, gps, " GPS ok", kButtonFace},
       {1, dgps, "DGPS ok", kButtonFace},            {1, slave, " GPS slave", kButtonFace},
-      {1, sats, " GPS 7 sats.", ui::PALETTEINDEX(4)},
-      {2, rec, "Track: 42pt", ui::PALETTEINDEX(3)}, {2, full, "Track: FULL", kButtonFace},
+      {1, sats, " GPS 7 sats.", ui::RGB(255, 255, 0)},
+      {2, rec, "Track: 42pt", ui::RGB(0, 255, 0)}, {2, full, "Track: FULL", kButtonFace},
       {2, none, "Track: 0pt", kButtonFace},         {4, trip, " 2 t.  05 m.", kButtonFace},
       {4, week, " 0 t.  00 m.", kButtonFace},       {5, dist, "12.3 Nm.", kButtonFace},
       {3, none, "", kButtonFace},

@@ -6,20 +6,14 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/ViewRotation.h"
 #include "platform/chart/BandScales.h"
+#include "shell/Gadgets.h"
 #include "shell/Globals.h"
+#include "shell/KavlonApp.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
-#include "platform/ui/Cursor.h"
+#include "chartwin/WaitCursor.h"
 #include "userdata/SetupRecord.h"
-
-namespace {
-class WaitCursor {
- public:
-  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
-  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
-};
-}  // namespace
 
 namespace {
 
@@ -50,7 +44,7 @@ void TMapWindow::RebuildMainView() {
 }
 
 int TMapWindow::SetChartScale(double scale) {
-  WaitCursor wait;
+  chartwin::WaitCursor wait;
   ViewSettled = 0;
   View3DReady = 0;
 
@@ -83,14 +77,18 @@ int TMapWindow::SetChartScale(double scale) {
   if (const auto az = chartwin::ScaleChangeAzimuthDegrees(CurrentRotationInputs()))
     MainView.setAzimuth(static_cast<float>(*az * chartwin::kDegToRad), 1);
 
-  ShowScaleAndZoom();
+  if (KavlonApp* app = KavlonApp::Instance()) {
+    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
+    if (app->ZoomGadget) app->ZoomGadget->SetText(chartwin::ZoomText(ZoomFactor));
+  }
+
   CentreHasChartData = HasChartDataAt(Level, &Centre);
   FinishViewChange();
   return 1;
 }
 
 int TMapWindow::CentreChartOn(double lon, double lat) {
-  WaitCursor wait;
+  chartwin::WaitCursor wait;
 
   chart::GeoPoint p{chart::deg2nrm(lon), chart::deg2nrm(lat)};
   const unsigned scratchScale = static_cast<unsigned>(std::trunc(DisplayScale));
@@ -111,7 +109,11 @@ int TMapWindow::CentreChartOn(double lon, double lat) {
   MainView.setAzimuth(static_cast<float>(chartwin::RecentreAzimuthDegrees(CurrentRotationInputs()) *
                                          chartwin::kDegToRad),
                       1);
-  ShowCursorAndScale(lat, lon);
+  if (KavlonApp* app = KavlonApp::Instance()) {
+    if (app->CursorLatGadget) app->CursorLatGadget->SetValue(lat);
+    if (app->CursorLonGadget) app->CursorLonGadget->SetValue(lon);
+    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
+  }
   PickListKind = 0;
   FinishViewChange();
   return 1;

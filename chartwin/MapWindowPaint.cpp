@@ -1,29 +1,20 @@
 // Painting: a settled view is copied from the composed picture; a new view or a request
 // composes the chart layers and the overlays into it first.
-#include <cmath>
-
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
+#include "chartwin/WaitCursor.h"
 #include "platform/chart/ColorsMap.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
 #include "shell/Globals.h"
-#include "navio/NavRecords.h"
-#include "navio/NmeaParser.h"
-#include "navio/ParserLinks.h"
-#include "platform/ui/Cursor.h"
+#include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
-
-namespace {
-class WaitCursor {
- public:
-  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
-  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
-};
-}  // namespace
 
 namespace {
 
@@ -46,6 +37,8 @@ class WindowMapping {
     dc_.SetWindowOrg(winOrg_.x, winOrg_.y);
     dc_.SetMapMode(mode_);
   }
+  WindowMapping(const WindowMapping&) = delete;
+  WindowMapping& operator=(const WindowMapping&) = delete;
 
  private:
   ui::DC& dc_;
@@ -63,6 +56,8 @@ bool TMapWindow::EnsureMemoryDCs(ui::DC& paintDC) {
     if (ChartBitmap) {
       ChartMemDC = new ui::MemoryDC(paintDC);
       ChartMemDC->SelectObject(ChartBitmap);
+      ChartMemDC->SelectPalette(ChartPalette);
+      ChartMemDC->RealizePalette();
     }
   }
   if (!BackgroundMemDC) {
@@ -70,6 +65,8 @@ bool TMapWindow::EnsureMemoryDCs(ui::DC& paintDC) {
     if (BackgroundBitmap) {
       BackgroundMemDC = new ui::MemoryDC(paintDC);
       BackgroundMemDC->SelectObject(BackgroundBitmap);
+      BackgroundMemDC->SelectPalette(ChartPalette);
+      BackgroundMemDC->RealizePalette();
       BackgroundMemDC->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
     }
   }
@@ -101,13 +98,14 @@ void TMapWindow::EvPaint() {
   }
 
   DrawingMainView = 1;
-  WaitCursor wait;
+  chartwin::WaitCursor wait;
   RedrawRequest = chartwin::RedrawRequestAfterCompose(RedrawRequest);
   const chart::Rect drawRect = chartwin::ClientRectInWindow(ChartWindowRect);
   ChartViewRect = drawRect;
   ViewChartRect = MainView.WindowRectToGeo(drawRect);
 
   ui::DC& target = EnsureMemoryDCs(paintDC) ? static_cast<ui::DC&>(*ChartMemDC) : paintDC;
+  if (!ChartBackground2D) SeabedWarningShown = false;
   if (ChartBackground2D && View3DReady) PasteSeabedPicture(target, client);
   {
     WindowMapping mapping(target, cc);
@@ -135,11 +133,11 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
   if (!dc || !r) return;
   if (paintBackground) {
     ui::Brush brush(ui::PALETTEINDEX(chart::_anSp57ColorsMap[18]));
-    ui::GdiObject* oldBrush = dc->SelectObject(&brush);
+    dc->SelectObject(&brush);
     ui::GdiObject* oldPen = dc->SelectObject(ui::GetStockObject(ui::NULL_PEN));
     dc->Rectangle(r->left, r->top, r->right, r->bottom);
     dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
+    dc->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
   }
   if (DrawingMainView) {
     RenderChart(BandScale, DisplayScale, Level, &MainView, dc, r);
@@ -153,8 +151,29 @@ void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {
   (void)dc;
   (void)r;
   if (!DrawingMainView) return;
+  OwnShipDrawn = 0;
   if (DisplayScale != 0) PixelsPerNm = PixelsPerMetre.cy * 1851.851852 / DisplayScale;
   OwnWindowPoint = MainView.GeoToWindow(OwnPosition);
+}
+
+void TMapWindow::PasteSeabedPicture(ui::DC& target, const ui::Rect& client) {
+  ui::ClipboardService& clipboard = ui::Clipboard();
+  if (!clipboard.Open(this)) return;
+  // The clipboard keeps its own picture; this copy is ours and goes when the paste ends.
+  std::unique_ptr<ui::Bitmap> picture = clipboard.GetPicture();
+  if (picture) {
+    ui::MemoryDC scratch;
+    ui::MemoryDC& work = BackgroundMemDC ? *BackgroundMemDC : scratch;
+    ui::GdiObject* own = work.SelectObject(picture.get());
+    target.BitBlt(0, 0, client.Width(), client.Height(), work, 0, 0, ui::SRCCOPY);
+    work.SelectObject(own);
+  } else if (!SeabedWarningShown) {
+    // Once per switch-on, and not from inside the paint handler: the box's own loop would
+    // paint the chart window again while this paint is still drawing it.
+    SeabedWarningShown = true;
+    os::PostToGuiThread([] { os::MessageBox("!!", "No seabed data", os::MB_OK); });
+  }
+  clipboard.Close();
 }
 
 void TMapWindow::EvSize(unsigned sizeType, ui::Size size) {

@@ -3,29 +3,30 @@
 #include "chartwin/ChartViewRules.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/PaintRules.h"
+#include "navio/NavRecords.h"
+#include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/ColorsMap.h"
-#include "platform/os/MessageBox.h"
-#include "platform/ui/DC.h"
+#include "platform/isam/Isam.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Resources.h"
 #include "shell/GlobalServices.h"
+#include "shell/Globals.h"
+#include "shell/Palette.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
-#include "shell/Globals.h"
 
 TMapWindow* TheMapWindow = nullptr;
 
 namespace {
 
-int ValidLevel(int level) { return level >= 0 && level < chart::kLevelCount ? level : chart::kWorldLevel; }
+constexpr int kSymbolStripBitmap = 200;
+constexpr int kChartTimer = 1;
+constexpr int kChartTimerPeriodMs = 100;
 
-// The wait cursor for the time of a view change or a composition; the previous one comes back.
-class WaitCursor {
- public:
-  WaitCursor() { ui::Cursor().SetWaitCursor(true); }
-  ~WaitCursor() { ui::Cursor().SetWaitCursor(false); }
-};
+int ValidLevel(int level) { return level >= 0 && level < chart::kLevelCount ? level : chart::kWorldLevel; }
 
 }  // namespace
 
@@ -33,23 +34,28 @@ TMapWindow::TMapWindow(ui::MDIClient& parent, const char* title, int level, doub
     : ui::MDIChild(parent, title ? title : "") {
   MaxDepthSetting = -1.0;
   ViewGeoRect = chart::kWorldRect;
+  SymbolStrip = ui::LoadBitmap(kSymbolStripBitmap);
   Attr.Style |= ui::WS_MAXIMIZE;
   Level = ValidLevel(level);
   BandScale = chart::BandScaleTable[Level];
   DisplayScale = chart::DisplayScaleTable[Level];
   Centre = {chart::deg2nrm(lon), chart::deg2nrm(lat)};
+  // The composed picture covers the whole client area: the window is never erased.
   SetNoBackground();
 }
 
 void TMapWindow::SetupWindow() {
   ui::MDIChild::SetupWindow();
   ChartDC = new ui::ClientDC(*this);
+  OldChartPalette = ChartDC->SelectPalette(ChartPalette);
+  ChartDC->RealizePalette();
   TheMapWindow = this;
+
   // The settings record read next may overwrite these display options.
   for (int i = 0; i < 18; ++i) DisplayOptions[i] = 1;
   Database = new DbaseWin(&MaxDepthSetting);
   Database->SetupWindow();
-  TheDatabase->LoadSetup();
+  if (TheDatabase && TheDatabase->Usable()) TheDatabase->LoadSetup();
 
   const chartwin::ScreenSize mm =
       chartwin::ScreenMillimetresFor(MonitorInches, {ScreenMillimetres.cx, ScreenMillimetres.cy});
@@ -60,24 +66,42 @@ void TMapWindow::SetupWindow() {
   ChartWindowRect = {client.left, client.top, client.right, client.bottom};
   RebuildMainView();
   CreatePens();
+  ChartDC->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
 
   // Without its heartbeat the window would look alive but follow nothing.
-  timerRunning_ = SetTimer(1, 100);
+  timerRunning_ = SetTimer(kChartTimer, kChartTimerPeriodMs);
   if (!timerRunning_) FatalError("Out of Timers");
+
+  ResetNavRecords();
+  {
+    NavDataLock lock(NavDataMutex);
+    for (auto& t : TargetTable) t.trailCount = 0;
+  }
+  PathPointCounter = 0;
+  PlacingSymbols = 0;
+  LookAheadMargin = ShipOffCentre;
+  if (ShowTideStations && TideState != 0) TideState = 2;
+  OwnPosition.y = 0;
+  RadarRotation = 'H';
 }
 
 TMapWindow::~TMapWindow() {
-  // The settings record with the unsaved track points goes to the store first; the database
-  // is then committed and closed here, so that nothing written this run is left open.
-  if (TheDatabase) TheDatabase->SaveSetup();
+  // The settings record with the unsaved track points goes to the store first; then the
+  // files are closed, so that nothing written this run is left open behind the window.
+  if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
   delete Database;
   Database = nullptr;
-  if (timerRunning_) KillTimer(1);
+  isam::CloseAllFiles();
+
+  delete SymbolStrip;
+  SymbolStrip = nullptr;
   DeletePens();
+  if (timerRunning_) KillTimer(kChartTimer);
   DropMemoryDCs();
+  if (ChartDC) ChartDC->SelectPalette(OldChartPalette);
   delete ChartDC;
   ChartDC = nullptr;
-  if (TheMapWindow == this) TheMapWindow = nullptr;
+  OldChartPalette = nullptr;
 }
 
 void TMapWindow::CreatePens() {

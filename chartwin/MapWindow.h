@@ -69,12 +69,12 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   ui::ButtonGadget* LookupButton = nullptr;
   TXMapWindow* Inset = nullptr;
   chart::Point LastMousePoint{};
+  // The missing seabed picture has been reported since the 2D background was switched on.
+  bool SeabedWarningShown = false;
 
  private:
   void RebuildMainView();
   void FinishViewChange();
-  void ShowScaleAndZoom();
-  void ShowCursorAndScale(double latitudeDegrees, double longitudeDegrees);
   // Painting and DrawChart give the focus back to the chart and free the cursor, but never
   // while a modal dialog runs: the dialog holds both.
   void ReleaseFocusAndCursor();

@@ -1,0 +1,393 @@
+// The chart window as a window: set-up and clean-up around the user database, when painting
+// queries the chart and when it only copies, resizing, the seabed picture from the clipboard,
+// and the scale and centre changes it makes to the main view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chartwin/ChartEngineAccess.h"
+#include "chartwin/ChartViewRules.h"
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindow.h"
+#include "navio/NavRecords.h"
+#include "navio/NmeaParser.h"
+#include "platform/chart/BandScales.h"
+#include "platform/chart/ColorsMap.h"
+#include "platform/isam/Isam.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Frame.h"
+#include "shell/Globals.h"
+#include "userdata/Database.h"
+#include "userdata/SetupRecord.h"
+
+namespace {
+
+using Box = std::pair<std::string, std::string>;  // caption, text
+
+constexpr ui::COLORREF kPictureColour = ui::RGB(200, 10, 30);
+
+class ChartWindowApp : public ui::Application {
+ public:
+  ChartWindowApp() : ui::Application("Ferolund T") {}
+};
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chartwin-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+
+    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
+    unsetenv("FEROLUND_HEADLESS");
+    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
+    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
+    previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
+    clipboard = static_cast<ui::RecordingClipboard*>(&ui::Clipboard());
+
+    // A palette whose entries are all told apart, so that pixels show which entry painted them.
+    std::vector<ui::COLORREF> entries(256);
+    for (int i = 0; i < 256; ++i) entries[i] = ui::RGB(i, 255 - i, (i * 7) & 0xFF);
+    palette_ = std::make_unique<ui::Palette>(entries);
+    ui::SetDrawPalette(palette_.get());
+
+    mainScale_ = MainView.ViewTransformScale;
+    mainCentre_ = MainView.ViewTransformCentre;
+    ScreenPixels = {1280, 1024};
+    ScreenMillimetres = {280, 210};
+    MonitorInches = 0;
+    View3DAvailable = 0;
+    FollowShip = 0;
+    ViewSettled = 0;
+    RedrawRequest = 0;
+    ChartBackground2D = 0;
+    View3DReady = 0;
+    ChartBand = 0;
+    NoModalDialog = 1;
+    ObjectEditState = 0;
+
+    app_ = std::make_unique<ChartWindowApp>();
+    // After the application: it installs the real boxes.
+    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
+      boxes.emplace_back(caption, text);
+      return os::IDOK;
+    });
+    client_ = new ui::MDIClient();
+    frame = new ui::DecoratedMDIFrame("Ferolund T", client_);
+    frame->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
+    frame->Attr.W = 640;
+    frame->Attr.H = 480;
+    app_->SetMainWindow(frame);
+    frame->Create();
+  }
+
+  void TearDown() override {
+    window.reset();
+    app_.reset();
+    // The main view outlives every window: give it back as the program starts with it.
+    MainView.ReleaseMap();
+    MainView.ViewTransformScale = mainScale_;
+    MainView.ViewTransformCentre = mainCentre_;
+    MainView.setAzimuth(0.0f, 1);
+    isam::CloseAllFiles();
+    int code = 0;
+    os::TakeQuitRequest(&code);
+    os::RunPendingGuiTasks();
+    ui::Window::SetTimerLimitForTesting(1000);
+    ui::SetDrawPalette(nullptr);
+    ui::SetClipboardService(std::move(previousClipboard_));
+    ui::SetCursorService(std::move(previousCursor_));
+    os::SetMessageBoxHandler(previousBoxes_);
+    if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // Opens the chart window on a fresh database; the boxes of creating its files are dropped.
+  void Open(int level = 7) {
+    window = std::make_unique<TMapWindow>(*client_, "", level, 10.0, 59.0);
+    window->Create();
+    setUpBoxes = std::move(boxes);
+    boxes.clear();
+  }
+
+  // Paints the window now, as the loop does when it is exposed.
+  void Paint(bool erase = true) {
+    window->Invalidate(erase);
+    window->UpdateWindow();
+  }
+
+  ui::COLORREF ScreenPixel(int x, int y) const { return window->Surface()->pixel(x, y) & 0xFFFFFF; }
+  static ui::COLORREF Rgb(ui::COLORREF c) {  // COLORREF -> QImage's 0xRRGGBB
+    return (ui::GetRValue(c) << 16) | (ui::GetGValue(c) << 8) | ui::GetBValue(c);
+  }
+  ui::COLORREF ChartBackground() const {
+    return Rgb(ui::ResolveColour(ui::PALETTEINDEX(chart::_anSp57ColorsMap[18])));
+  }
+
+  std::unique_ptr<TMapWindow> window;
+  std::vector<Box> boxes;
+  std::vector<Box> setUpBoxes;
+  ui::RecordingCursor* cursor = nullptr;
+  ui::RecordingClipboard* clipboard = nullptr;
+
+ private:
+  std::string folder_;
+  std::string headless_;
+  double mainScale_ = 0;
+  chart::GeoPoint mainCentre_{};
+  os::MessageBoxHandler previousBoxes_;
+  std::unique_ptr<ui::CursorService> previousCursor_;
+  std::unique_ptr<ui::ClipboardService> previousClipboard_;
+  std::unique_ptr<ui::Palette> palette_;
+  std::unique_ptr<ChartWindowApp> app_;
+  ui::MDIClient* client_ = nullptr;
+
+ protected:
+  ui::DecoratedMDIFrame* frame = nullptr;
+};
+
+TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {
+  Open(7);
+  EXPECT_EQ(TheMapWindow, window.get());
+  ASSERT_NE(TheDatabase, nullptr);
+  EXPECT_EQ(window->Level, 7);
+  EXPECT_EQ(window->DisplayScale, chart::DisplayScaleTable[7]);
+  ASSERT_NE(MainView.map(), nullptr);
+  EXPECT_EQ(MainView.ViewTransformScale, chart::DisplayScaleTable[7]);
+  EXPECT_EQ(MainView.ViewTransformCentre, (chart::GeoPoint{chart::deg2nrm(10.0), chart::deg2nrm(59.0)}));
+  EXPECT_EQ(NavRecord.latitude, 90.0) << "no fix until the first accepted one";
+  EXPECT_EQ(RadarRotation, 'H');
+  for (int i = 0; i < 12; ++i) EXPECT_NE(window->Pens[i], nullptr) << i;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MapWindowTest, ALevelOutsideTheBandsOpensTheWorld) {
+  for (int level : {-1, 8, 1000}) {
+    Open(level);
+    EXPECT_EQ(window->Level, 7) << level;
+    EXPECT_EQ(window->BandScale, chart::BandScaleTable[7]) << level;
+    window.reset();
+    isam::CloseAllFiles();
+  }
+}
+
+TEST_F(MapWindowTest, ARefusedTimerEndsTheProgram) {
+  ui::Window::SetTimerLimitForTesting(0);
+  Open();
+  ASSERT_FALSE(setUpBoxes.empty());
+  EXPECT_EQ(setUpBoxes.back(), (Box{"ERROR !!", "Out of Timers"}));
+  EXPECT_TRUE(os::QuitRequested()) << "a chart window without its heartbeat follows nothing";
+}
+
+TEST_F(MapWindowTest, ClosingSavesTheSettingsAndClosesTheDatabase) {
+  Open();
+  MonitorInches = 21;
+  window.reset();
+  EXPECT_EQ(TheDatabase, nullptr);
+  // The files are closed: a new database object opens them again without complaint and reads
+  // the settings the window saved.
+  MonitorInches = 15;
+  DbaseWin again;
+  again.SetupWindow();
+  again.LoadSetup();
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].first + ": " + boxes[0].second);
+  EXPECT_EQ(MonitorInches, 21);
+}
+
+TEST_F(MapWindowTest, ACopyOnlyPaintQueriesNothing) {
+  Open();
+  Paint();
+  ASSERT_NE(ChartMemDC, nullptr);
+  ViewSettled = 1;
+  RedrawRequest = -1;
+  const uint64_t before = chartwin::ChartQueriesOpened();
+  // Something else drew over the window (another window moved across it).
+  {
+    ui::ClientDC dc(*window);
+    ui::Brush black(ui::RGB(0, 0, 0));
+    dc.FillRect({0, 0, 50, 50}, &black);
+  }
+  Paint(false);
+  EXPECT_EQ(chartwin::ChartQueriesOpened(), before);
+  EXPECT_EQ(ScreenPixel(10, 10), Rgb(ChartMemDC->GetPixel(10, 10))) << "the composed picture came back";
+  EXPECT_EQ(ScreenPixel(10, 10), ChartBackground());
+}
+
+TEST_F(MapWindowTest, RedrawRequestsComposeOnceAndAFrozenPictureStaysFrozen) {
+  Open();
+  Paint();
+  ViewSettled = 1;
+  struct Case {
+    int request;
+    bool composes;
+    int after;
+  };
+  for (const Case c : {Case{1, true, -1}, Case{-1, false, -1}, Case{0, false, 0}, Case{-2, false, -2}, Case{3, true, 3}}) {
+    RedrawRequest = c.request;
+    const uint64_t before = chartwin::ChartQueriesOpened();
+    Paint();
+    EXPECT_EQ(chartwin::ChartQueriesOpened() > before, c.composes) << c.request;
+    EXPECT_EQ(RedrawRequest, c.after) << c.request;
+  }
+  // A new view composes, but a frozen picture's request survives it.
+  ViewSettled = 0;
+  RedrawRequest = -2;
+  const uint64_t before = chartwin::ChartQueriesOpened();
+  Paint();
+  EXPECT_GT(chartwin::ChartQueriesOpened(), before);
+  EXPECT_EQ(RedrawRequest, -2);
+}
+
+TEST_F(MapWindowTest, AResizeComposesIntoBitmapsOfTheNewSize) {
+  Open();
+  Paint();
+  ASSERT_NE(ChartBitmap, nullptr);
+  EXPECT_EQ(ChartBitmap->Width(), window->GetClientRect().Width());
+  ViewSettled = 1;
+  RedrawRequest = -1;
+  const uint64_t before = chartwin::ChartQueriesOpened();
+  // The frame shrinks; the maximised chart window follows the MDI client and repaints.
+  frame->MoveWindow(0, 0, 300, 200);
+  QApplication::processEvents();
+  window->UpdateWindow();
+  ASSERT_EQ(window->GetClientRect().Width(), 300);
+  EXPECT_GT(chartwin::ChartQueriesOpened(), before) << "composed anew, not copied";
+  EXPECT_EQ(RedrawRequest, -1);
+  ASSERT_NE(ChartBitmap, nullptr);
+  EXPECT_EQ(ChartBitmap->Width(), window->GetClientRect().Width());
+  EXPECT_EQ(ChartBitmap->Height(), window->GetClientRect().Height());
+  EXPECT_EQ((chart::Rect{ChartWindowRect}), (chart::Rect{0, 0, window->GetClientRect().Width(), window->GetClientRect().Height()}));
+}
+
+TEST_F(MapWindowTest, TheSeabedPictureLiesUnderTheChartOnASettledDetailedView) {
+  Open();
+  Paint();
+  clipboard->SetPicture(1280, 1024, kPictureColour);
+  ChartBackground2D = 1;
+  View3DReady = 1;
+  ChartBand = 3;
+  ViewSettled = 1;
+  RedrawRequest = 1;
+  Paint();
+  EXPECT_EQ(ScreenPixel(20, 20), Rgb(kPictureColour)) << "the background colour is not painted over it";
+  EXPECT_FALSE(clipboard->IsOpen());
+  EXPECT_TRUE(boxes.empty());
+
+  // At the world band the chart background covers it.
+  ChartBand = 0;
+  RedrawRequest = 1;
+  Paint();
+  EXPECT_EQ(ScreenPixel(20, 20), ChartBackground());
+}
+
+TEST_F(MapWindowTest, AMissingSeabedPictureIsReportedOnceOutsidePaintingAndTheChartIsStillDrawn) {
+  Open();
+  ChartBackground2D = 1;
+  View3DReady = 1;
+  ChartBand = 3;
+  clipboard->SetPicture(0, 0, 0);  // there, but not readable
+  Paint();
+  EXPECT_TRUE(boxes.empty()) << "no box from inside the paint handler";
+  EXPECT_EQ(ScreenPixel(20, 20), ChartBackground());
+  EXPECT_FALSE(clipboard->IsOpen());
+  os::RunPendingGuiTasks();
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], (Box{"No seabed data", "!!"}));
+
+  RedrawRequest = 1;
+  Paint();
+  os::RunPendingGuiTasks();
+  QApplication::processEvents();
+  EXPECT_EQ(boxes.size(), 1u) << "once per switch-on";
+
+  ChartBackground2D = 0;
+  RedrawRequest = 1;
+  Paint();
+  ChartBackground2D = 1;
+  RedrawRequest = 1;
+  Paint();
+  os::RunPendingGuiTasks();
+  QApplication::processEvents();
+  EXPECT_EQ(boxes.size(), 2u) << "switched on again";
+}
+
+TEST_F(MapWindowTest, PaintingLeavesFocusAndCursorToARunningModalDialog) {
+  Open();
+  for (int modal : {0, 1}) {
+    NoModalDialog = modal ? 0 : 1;
+    cursor->calls.clear();
+    RedrawRequest = 1;
+    Paint();
+    ViewSettled = 1;
+    RedrawRequest = -1;
+    Paint();  // copy only
+    int releases = 0;
+    for (const auto& c : cursor->calls) releases += c.kind == ui::RecordingCursor::Call::Release;
+    if (modal)
+      EXPECT_EQ(releases, 0);
+    else
+      EXPECT_GE(releases, 2) << "composition and copy both free the cursor";
+  }
+}
+
+TEST_F(MapWindowTest, ScaleChangesAreClampedAndRebuildTheMainView) {
+  Open();
+  struct Case {
+    double asked, shown;
+  };
+  for (const Case c : {Case{500, 1000}, Case{5e7, 4e7}, Case{250000, 250000}}) {
+    ViewSettled = 1;
+    EXPECT_EQ(window->SetChartScale(c.asked), 1);
+    EXPECT_EQ(window->DisplayScale, c.shown) << c.asked;
+    EXPECT_EQ(MainView.ViewTransformScale, c.shown) << c.asked;
+    EXPECT_EQ(ViewSettled, 0);
+  }
+}
+
+TEST_F(MapWindowTest, FollowingTheShipFarNorthHoldsTheCentreAt80Degrees) {
+  Open();
+  FollowShip = 1;
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.latitude = 85.0;
+    NavRecord.longitude = 5.0;
+  }
+  window->SetChartScale(1000000.0);
+  EXPECT_EQ(window->Centre.y, 954437177);
+  EXPECT_EQ(window->Centre.x, chart::deg2nrm(5.0));
+  EXPECT_EQ(MainView.ViewTransformCentre.y, 954437177);
+}
+
+TEST_F(MapWindowTest, RecentringOnTheSameCentreChangesNothing) {
+  Open(3);
+  window->SetChartScale(50000.0);
+  window->CentreChartOn(10.0, 59.0);
+  ViewSettled = 1;
+  RedrawRequest = -1;
+  const chart::GeoPoint centre = window->Centre;
+  EXPECT_EQ(window->CentreChartOn(10.0, 59.0), 0);
+  EXPECT_EQ(window->Centre, centre);
+  EXPECT_EQ(ViewSettled, 1);
+  EXPECT_EQ(window->CentreChartOn(11.0, 59.5), 1);
+  EXPECT_EQ(ViewSettled, 0);
+  EXPECT_EQ(MainView.ViewTransformCentre, window->Centre);
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The tool bar's content by screen width and conditions, its initial states, and what a
+// colour-scheme change does to the system colours, the palette and the bar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPalette>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "chartwin/MapWindow.h"
+#include "platform/chart/BandScales.h"
+#include "navio/ParserLinks.h"
+#include "navio/TargetUpdate.h"
+#include "platform/ui/SysColors.h"
+#include "shell/Gadgets.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "shell/MainFrame.h"
+#include "shell/MdiClient.h"
+#include "shell/Palette.h"
+#include "userdata/SetupRecord.h"
+
+namespace {
+
+std::vector<int> ButtonIds(const std::vector<ToolBarItem>& items) {
+  std::vector<int> ids;
+  for (const ToolBarItem& i : items)
+    if (i.kind != ToolBarItem::Separator) ids.push_back(i.id);
+  return ids;
+}
+std::multiset<int> SeparatorSizes(const std::vector<ToolBarItem>& items) {
+  std::multiset<int> s;
+  for (const ToolBarItem& i : items)
+    if (i.kind == ToolBarItem::Separator) s.insert(i.size);
+  return s;
+}
+bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+}  // namespace
+
+TEST(ToolBarLayout, WidthDecidesWideButtonsAndSeparatorSizes) {
+  // Four separators b, seven a (eight with the help group of a wide bar) and the closing 2.
+  struct Case { int width; bool asWindow; bool wide; int a; int b; };
+  const Case cases[] = {
+      {999, false, false, 2, 2},  {1000, false, false, 2, 2}, {1001, false, true, 6, 16},
+      {1024, false, true, 6, 16}, {1099, false, true, 6, 16}, {1100, false, true, 6, 20},
+      {1280, false, true, 6, 20}, {1280, true, true, 2, 2},
+  };
+  for (const Case& c : cases) {
+    ToolBarConditions cond;
+    cond.screenWidth = c.width;
+    cond.asWindow = c.asWindow;
+    cond.help = true;
+    const auto items = ToolBarLayout(cond);
+    const auto ids = ButtonIds(items);
+    for (int id : {104, 123, 100, 137}) EXPECT_EQ(Has(ids, id), c.wide) << c.width << " id " << id;
+    std::multiset<int> expect;
+    const int bCount = 4, aCount = c.wide ? 8 : 7;
+    for (int i = 0; i < bCount; ++i) expect.insert(c.b);
+    for (int i = 0; i < aCount; ++i) expect.insert(c.a);
+    expect.insert(2);
+    EXPECT_EQ(SeparatorSizes(items), expect) << c.width << (c.asWindow ? " as window" : "");
+    const auto stretch = std::count_if(items.begin(), items.end(), [](const ToolBarItem& i) { return i.wide; });
+    EXPECT_EQ(stretch, c.asWindow ? 0 : 1) << c.width;
+  }
+}
+
+TEST(ToolBarLayout, ExactOrderOfAFullBar) {
+  ToolBarConditions c;
+  c.screenWidth = 1280;
+  c.view3D = c.radarSeen = c.radarSource1 = c.radarSource2 = c.ais = c.stationPaired = c.help = true;
+  const std::vector<int> expect = {101, 102, 103, 104, 105, 107, 133, 134, 106, 108, 100, 109, 117, 110, 111, 112, 113,
+                                   114, 115, 116, 118, 119, 120, 121, 122, 123, 124, 125, 129, 130, 126, 127, 139,
+                                   131, 135, 136, 137, 138};
+  const auto items = ToolBarLayout(c);
+  EXPECT_EQ(ButtonIds(items), expect);
+  // Kinds: the commands are 101, 108, 109, 131, 135..138; every other button toggles.
+  for (const ToolBarItem& i : items) {
+    if (i.kind != ToolBarItem::Button) continue;
+    const bool command = i.id == 101 || i.id == 108 || i.id == 109 || i.id == 131 || (i.id >= 135 && i.id <= 138);
+    EXPECT_EQ(i.toggle, !command) << i.id;
+  }
+  // The stretching separator stands right before the station button.
+  auto it = std::find_if(items.begin(), items.end(), [](const ToolBarItem& i) { return i.wide; });
+  ASSERT_NE(it, items.end());
+  ASSERT_NE(it + 1, items.end());
+  EXPECT_EQ((it + 1)->id, 135);
+}
+
+TEST(ToolBarLayout, ConditionFlagsBringTheirButtons) {
+  struct Case { const char* flag; bool ToolBarConditions::*member; std::vector<int> ids; };
+  const Case cases[] = {
+      {"view3D", &ToolBarConditions::view3D, {133, 134}},
+      {"radarSeen", &ToolBarConditions::radarSeen, {121}},
+      {"radarSource1", &ToolBarConditions::radarSource1, {126}},
+      {"radarSource2", &ToolBarConditions::radarSource2, {127}},
+      {"ais", &ToolBarConditions::ais, {139}},
+      {"stationPaired", &ToolBarConditions::stationPaired, {135}},
+      {"help", &ToolBarConditions::help, {137}},
+  };
+  for (const Case& c : cases) {
+    ToolBarConditions off;
+    off.screenWidth = 1280;
+    ToolBarConditions on = off;
+    on.*c.member = true;
+    const auto without = ButtonIds(ToolBarLayout(off)), with = ButtonIds(ToolBarLayout(on));
+    EXPECT_EQ(with.size(), without.size() + c.ids.size()) << c.flag;
+    for (int id : c.ids) {
+      EXPECT_FALSE(Has(without, id)) << c.flag << " " << id;
+      EXPECT_TRUE(Has(with, id)) << c.flag << " " << id;
+    }
+  }
+  // Help on a narrow screen brings nothing; the station button brings its separator.
+  ToolBarConditions narrow;
+  narrow.screenWidth = 1000;
+  narrow.help = true;
+  EXPECT_FALSE(Has(ButtonIds(ToolBarLayout(narrow)), 137));
+  ToolBarConditions paired;
+  paired.stationPaired = true;
+  ToolBarConditions single;
+  EXPECT_EQ(ToolBarLayout(paired).size(), ToolBarLayout(single).size() + 2);
+}
+
+namespace {
+
+struct StateGuard {
+  int band = ChartBand;
+  uint8_t plotting = PlottingScreen, view3d = View3DAvailable, bg2d = ChartBackground2D, on3d = View3DOn,
+          inset = InsetShown, courseUp = CourseUp, radarTargets = ShowRadarTargets, ais = ShowAisTargets;
+  int radarSource = RadarSource;
+  uint8_t radarMode = RadarMode.load();
+  ~StateGuard() {
+    ChartBand = band;
+    PlottingScreen = plotting;
+    View3DAvailable = view3d;
+    ChartBackground2D = bg2d;
+    View3DOn = on3d;
+    InsetShown = inset;
+    CourseUp = courseUp;
+    ShowRadarTargets = radarTargets;
+    ShowAisTargets = ais;
+    RadarSource = radarSource;
+    RadarMode = radarMode;
+  }
+};
+
+std::set<int> Down(int scheme) {
+  auto v = ToolBarDownButtons(scheme);
+  return {v.begin(), v.end()};
+}
+
+}  // namespace
+
+TEST(ToolBarStates, SchemeBandAndViewStates) {
+  StateGuard guard;
+  ChartBand = 0;
+  PlottingScreen = View3DAvailable = ChartBackground2D = View3DOn = InsetShown = CourseUp = 0;
+  ShowRadarTargets = ShowAisTargets = 0;
+  RadarMode = 0;
+  RadarSource = 0;
+  struct Case { int scheme; int band; std::set<int> down; };
+  const Case cases[] = {{0, 0, {102, 117}}, {1, 1, {103, 110}}, {2, 4, {104, 113}}, {3, 7, {105, 116}}};
+  for (const Case& c : cases) {
+    ChartBand = c.band;
+    EXPECT_EQ(Down(c.scheme), c.down) << "scheme " << c.scheme << " band " << c.band;
+  }
+  ChartBand = 0;
+  ChartBackground2D = View3DOn = 1;
+  EXPECT_EQ(Down(0), (std::set<int>{102, 117})) << "the 3D buttons only when 3D is there";
+  View3DAvailable = 1;
+  EXPECT_EQ(Down(0), (std::set<int>{102, 117, 133, 134}));
+  View3DAvailable = ChartBackground2D = View3DOn = 0;
+  PlottingScreen = InsetShown = CourseUp = 1;
+  RadarMode = 1;
+  EXPECT_EQ(Down(0), (std::set<int>{102, 117, 107, 106, 120, 121}));
+  PlottingScreen = InsetShown = CourseUp = 0;
+  RadarMode = 0;
+  RadarSource = 2;
+  EXPECT_EQ(Down(0), (std::set<int>{102, 117})) << "radar targets hidden";
+  ShowRadarTargets = 1;
+  EXPECT_EQ(Down(0), (std::set<int>{102, 117, 127}));
+  RadarSource = 1;
+  ShowAisTargets = 1;
+  EXPECT_EQ(Down(0), (std::set<int>{102, 117, 126, 139}));
+}
+
+// ---- The application with its frame: the colour-scheme command ----
+
+namespace {
+
+class ShellApp : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/shellappXXXXXX";
+    folder_ = mkdtemp(tmpl);
+    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
+    std::strcpy(ProgramFolder, folder_.c_str());
+    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
+    // The MDI client opens the chart window, which opens the user database.
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
+    ResetChartPaletteForTesting();
+    app_ = new KavlonApp();
+    app_->InitMainWindow();
+    app_->GetMainWindow()->Create();
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+    ResetChartPaletteForTesting();
+    std::filesystem::remove_all(folder_);
+  }
+  static KavlonMDIClient* Client() { return app_->Client; }
+
+  static std::string folder_;
+  static KavlonApp* app_;
+};
+std::string ShellApp::folder_;
+KavlonApp* ShellApp::app_ = nullptr;
+
+QColor Q(ui::COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+TEST_F(ShellApp, EngineObjectsExistAfterStartUp) {
+  EXPECT_NE(ChartDictionary, nullptr);
+  EXPECT_NE(PresLib, nullptr);
+  EXPECT_NE(ChartDb, nullptr);
+  EXPECT_EQ(MainWindowHandle, app_->GetMainWindow());
+}
+
+TEST_F(ShellApp, SchemeCommandSetsRolesPaletteAndRebuildsTheBarOnce) {
+  for (int scheme : {2, 3, 1, 0}) {
+    const int before = app_->RebuildCount;
+    app_->SendCommand(102 + scheme);
+    EXPECT_EQ(app_->RebuildCount, before + 1) << "scheme " << scheme;
+    EXPECT_EQ(ColourScheme, scheme);
+    const auto& col = kSchemeColours[scheme];
+    const QPalette p = QApplication::palette();
+    EXPECT_EQ(p.color(QPalette::ToolTipBase), Q(col[0])) << scheme;
+    EXPECT_EQ(p.color(QPalette::Base), Q(col[1])) << scheme;
+    EXPECT_EQ(p.color(QPalette::Text), Q(col[2])) << scheme;
+    EXPECT_EQ(p.color(QPalette::ButtonText), Q(col[4])) << scheme;
+    EXPECT_EQ(p.color(QPalette::Shadow), Q(col[8])) << "the later button shadow wins, scheme " << scheme;
+    EXPECT_EQ(p.color(QPalette::Midlight), Q(col[6])) << scheme;
+    EXPECT_EQ(p.color(QPalette::Light), Q(col[7])) << scheme;
+    EXPECT_EQ(p.color(QPalette::Button), Q(col[9])) << scheme;
+    EXPECT_EQ(ChartPalette->Entry(0), ui::RGB(10 * (scheme + 1), 10 * (scheme + 1), 10 * (scheme + 1)));
+    // Glyphs: the dark set (id + 40) at evening and night; the scheme's button down.
+    const int offset = scheme >= 2 ? 40 : 0;
+    for (ui::Gadget* g : app_->ToolBar->Gadgets())
+      if (auto* b = dynamic_cast<ui::ButtonGadget*>(g)) {
+        EXPECT_EQ(b->GetBitmapId(), b->GetId() + offset) << scheme;
+      }
+    for (int id = 102; id <= 105; ++id)
+      if (ui::ButtonGadget* b = app_->ToolBarButton(id)) {
+        EXPECT_EQ(b->GetButtonState() == ui::ButtonGadget::Down, id == 102 + scheme) << scheme << " " << id;
+      }
+  }
+}
+
+TEST_F(ShellApp, SchemeKeyLeavesTheBarAndOddIdsDoNothing) {
+  app_->SendCommand(102);
+  const int before = app_->RebuildCount;
+  Client()->CmColourScheme(3);
+  EXPECT_EQ(ColourScheme, 3);
+  EXPECT_EQ(app_->RebuildCount, before) << "the key path rebuilds the bar itself";
+  for (int id : {-1, 4, 101, 106}) {
+    Client()->CmColourScheme(id);
+    EXPECT_EQ(ColourScheme, 3) << id;
+  }
+  EXPECT_EQ(app_->RebuildCount, before);
+  Client()->CmColourScheme(0);
+}
+
+TEST_F(ShellApp, LightsShowExceptOnTheDayChart) {
+  const uint8_t saved = LightsOnDayChart;
+  struct Case { int scheme; uint8_t lightsOnDay; uint8_t shown; };
+  const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}};
+  for (const Case& c : cases) {
+    LightsOnDayChart = c.lightsOnDay;
+    Client()->CmColourScheme(c.scheme);
+    EXPECT_EQ(DisplayOptions[7], c.shown) << "scheme " << c.scheme << " lights on day " << int(c.lightsOnDay);
+  }
+  LightsOnDayChart = saved;
+  Client()->CmColourScheme(0);
+}
+
+TEST_F(ShellApp, RebuildKeepsTheZoomAndSkipsButtonsNotOnTheBar) {
+  const double savedZoom = ZoomFactor;
+  const int savedWidth = ScreenPixels.cx;
+  ScreenPixels.cx = 1280;  // the zoom text is on wide bars only
+  ZoomFactor = 4;
+  app_->RebuildToolBar(0);
+  ASSERT_NE(app_->ZoomGadget, nullptr);
+  EXPECT_EQ(app_->ZoomGadget->GetText(), "x 4");
+  ZoomFactor = 0.25;
+  app_->RebuildToolBar(0);
+  EXPECT_EQ(app_->ZoomGadget->GetText(), "x 1/4");
+  ZoomFactor = savedZoom;
+  ScreenPixels.cx = savedWidth;
+  app_->RebuildToolBar(0);
+  // 121 is on the bar only once a radar was seen; course-up must not trip over its absence.
+  const uint8_t savedCourse = CourseUp;
+  EXPECT_EQ(app_->ToolBarButton(121), nullptr);
+  app_->SendCommand(120);
+  EXPECT_EQ(CourseUp, savedCourse ? 0 : 1);
+  CourseUp = savedCourse;
+}
+
+TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt) {
+  TMapWindow* chart = Client()->ChartWindow;
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(TheMapWindow, chart);
+  EXPECT_TRUE(chart->IsWindow());
+  EXPECT_EQ(chart->Centre, (chart::GeoPoint{chart::deg2nrm(10.0), chart::deg2nrm(59.0)}));
+
+  const int savedCounter = AutoLevelCounter;
+  AutoLevelCounter = 0;
+  ZoomFactor = 2;
+  app_->SendCommand(113);
+  EXPECT_EQ(Client()->ChartWindow, chart) << "one chart window for the run";
+  EXPECT_EQ(chart->Level, 3);
+  EXPECT_EQ(ChartBand, 4);
+  EXPECT_EQ(ZoomFactor, 1) << "the band's own scale, unless the automatic choice holds";
+  EXPECT_EQ(chart->BandScale, chart::BandScaleTable[3]);
+  EXPECT_EQ(chart->DisplayScale, chart::DisplayScaleTable[3]);
+
+  // Held by the automatic choice, the zoom stays and divides the band's scale.
+  AutoLevelCounter = -1240;
+  ZoomFactor = 2;
+  app_->SendCommand(114);
+  EXPECT_EQ(chart->DisplayScale, chart::DisplayScaleTable[4] / 2);
+  EXPECT_EQ(app_->ScaleGadget->GetScale(), chart->DisplayScale) << "the status bar shows the new scale";
+  if (app_->ZoomGadget) {
+    EXPECT_EQ(app_->ZoomGadget->GetText(), "x 2");
+  }
+
+  LevelRequest = -1;
+  ui::CommandEnabler ce(110);
+  Client()->CeChartBand(ce);
+  EXPECT_EQ(LevelRequest, -2);
+  EXPECT_EQ(chart->Level, 7);
+  EXPECT_EQ(ChartBand, 0);
+  AutoLevelCounter = savedCounter;
+  ZoomFactor = 1;
+}
