@@ -35,6 +35,8 @@ struct DemoFolder {
     std::ofstream(path + "/FEROLV.INI") << text;
     fs::copy_file(demo / "VARUZARU.INI", path + "/VARUZARU.INI");
     fs::create_directories(path + "/charts");
+    fs::create_directories(path + "/run");
+    fs::permissions(path + "/run", fs::perms::owner_all, fs::perm_options::replace);
   }
   ~DemoFolder() {
     std::error_code ec;
@@ -54,6 +56,8 @@ double StartOnce(const std::string& folder) {
     setenv("FEROLUND_FIRST_FRAME_FD", "9", 1);
     setenv("FEROLUND_HEADLESS", "1", 1);
     setenv("FEROLUND_CHART_CACHE", (folder + "/cache").c_str(), 1);
+    // A plotter the user has running would make this one refuse to start.
+    setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
     if (!std::getenv("FEROLUND_BENCH_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string exe = std::string(FEROLUND_BIN_DIR) + "/ferolund_first_frame";
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
