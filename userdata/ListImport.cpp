@@ -24,8 +24,8 @@ constexpr int32_t kSplitLatitude = 54000000;   // 90 degrees: the next point sta
 constexpr int32_t kPolarLatitude = 51000000;   // 85 degrees: points from here on are left out
 constexpr int kNameMax = 29;
 
-int32_t StoreUnits(long degrees, float minutes, const char* hemisphere, char negative) {
-  double v = static_cast<double>(degrees) * 600000.0 + std::trunc(static_cast<double>(minutes) * 10000.0 + 1e-3);
+int32_t StoreUnits(long degrees, double minutes, const char* hemisphere, char negative) {
+  double v = static_cast<double>(degrees) * 600000.0 + std::trunc(minutes * 10000.0 + 1e-3);
   int32_t u = static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
   return hemisphere[0] == negative ? -u : u;
 }
@@ -205,9 +205,11 @@ float ParsePointLine(int* valueA, int32_t* latitude, int32_t* longitude, char* l
   BlankCommas(6, line);
   char tag[8];
   long latDeg = 0, lonDeg = 0;
-  float latMin = 0, lonMin = 0, valueB = 0;
+  double latMin = 0, lonMin = 0;
+  float valueB = 0;
   char ns[2] = " ", ew[2] = " ";
-  int got = std::sscanf(line, "%6s%d%2ld%f%1s%3ld%f%1s%f", tag, valueA, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew, &valueB);
+  // Minutes are read in double: in single precision 30.123' would land a unit short.
+  int got = std::sscanf(line, "%6s%d%2ld%lf%1s%3ld%lf%1s%f", tag, valueA, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew, &valueB);
   if (ok) *ok = got >= 8;
   if (got < 8) return 0;
   *latitude = StoreUnits(latDeg, latMin, ns, 'S');
@@ -257,8 +259,8 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
       char tag[8], ns[2], ew[2];
       int code, colour;
       long latDeg, lonDeg;
-      float latMin, lonMin;
-      if (std::sscanf(rec, "%6s%d%d%2ld%f%1s%3ld%f%1s", tag, &code, &colour, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew) != 9)
+      double latMin, lonMin;
+      if (std::sscanf(rec, "%6s%d%d%2ld%lf%1s%3ld%lf%1s", tag, &code, &colour, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew) != 9)
         continue;
       TObjectRecord o{};
       o.Lat = StoreUnits(latDeg, latMin, ns, 'S');
