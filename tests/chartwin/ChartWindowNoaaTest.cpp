@@ -42,6 +42,8 @@ class ChartWindowNoaa : public ::testing::Test {
   void SetUp() override {
     const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
     if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+    mainScale_ = MainView.ViewTransformScale;
+    mainCentre_ = MainView.ViewTransformCentre;
     std::string pattern = (fs::temp_directory_path() / "chartwin-noaa-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     fs::copy_file(fs::path(FEROLUND_SOURCE_DIR) / "demo" / "VARUZARU.INI", fs::path(folder_) / "VARUZARU.INI");
@@ -61,14 +63,20 @@ class ChartWindowNoaa : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (folder_.empty()) return;
     delete app_;
     app_ = nullptr;
+    // The main view outlives the program's windows: back to its start.
+    MainView.ReleaseMap();
+    MainView.ViewTransformScale = mainScale_;
+    MainView.ViewTransformCentre = mainCentre_;
+    MainView.setAzimuth(0.0f, 1);
     isam::CloseAllFiles();
     int code = 0;
     os::TakeQuitRequest(&code);
     ResetChartPaletteForTesting();
     unsetenv("FEROLUND_CHART_CACHE");
-    if (!folder_.empty()) fs::remove_all(folder_);
+    fs::remove_all(folder_);
   }
 
   // Lets the chart window paint what it has now and returns the window's picture.
@@ -96,6 +104,8 @@ class ChartWindowNoaa : public ::testing::Test {
 
   std::string folder_;
   KavlonApp* app_ = nullptr;
+  double mainScale_ = 0;
+  chart::GeoPoint mainCentre_{};
 };
 
 TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
