@@ -282,7 +282,12 @@ void FillDeviceRings(QImage* surface, const std::vector<ui::Point>& pts, const s
   const int bpl = static_cast<int>(surface->bytesPerLine());
   std::vector<int>& start = scratch.rowStart;
   std::vector<float>& xs = scratch.crossings;
+  std::vector<uint8_t>& leftParity = scratch.leftParity;
   start.assign(rows + 1, 0);
+  leftParity.assign(rows, 0);
+  // Edges wholly right of the clip box change nothing inside it; edges wholly left of it
+  // only flip whether a row starts inside the area.
+  enum Side { kInside, kLeft, kRight };
   auto forEachEdge = [&](auto&& fn) {
     size_t at = 0;
     for (int size : ringSizes) {
@@ -295,35 +300,47 @@ void FillDeviceRings(QImage* surface, const std::vector<ui::Point>& pts, const s
         const ui::Point& u = a.y < b.y ? b : a;
         // Rows whose centre lies in [t.y, u.y).
         const int r0 = std::max(cy0, t.y), r1 = std::min(cy1, u.y);
-        if (r1 > r0) fn(t, u, r0, r1);
+        if (r1 <= r0) continue;
+        const Side side = (a.x >= cx1 && b.x >= cx1) ? kRight : (a.x < cx0 && b.x < cx0) ? kLeft : kInside;
+        if (side != kRight) fn(t, u, r0, r1, side);
       }
       at += size;
     }
   };
-  forEachEdge([&](const ui::Point&, const ui::Point&, int r0, int r1) {
-    for (int r = r0; r < r1; ++r) ++start[r - cy0 + 1];
+  forEachEdge([&](const ui::Point&, const ui::Point&, int r0, int r1, Side side) {
+    if (side == kLeft)
+      for (int r = r0; r < r1; ++r) leftParity[r - cy0] ^= 1;
+    else
+      for (int r = r0; r < r1; ++r) ++start[r - cy0 + 1];
   });
   for (int r = 0; r < rows; ++r) start[r + 1] += start[r];
   const int total = start[rows];
-  if (total < 2) return;
   xs.resize(total);
   std::vector<int>& fillAt = scratch.rowFill;
   fillAt.assign(start.begin(), start.end() - 1);
-  forEachEdge([&](const ui::Point& t, const ui::Point& u, int r0, int r1) {
+  forEachEdge([&](const ui::Point& t, const ui::Point& u, int r0, int r1, Side side) {
+    if (side == kLeft) return;
     const double slope = double(u.x - t.x) / double(u.y - t.y);
     for (int r = r0; r < r1; ++r) xs[fillAt[r - cy0]++] = static_cast<float>(t.x + (r + 0.5 - t.y) * slope);
   });
   for (int r = 0; r < rows; ++r) {
     float* b = xs.data() + start[r];
     float* e = xs.data() + start[r + 1];
-    if (e - b < 2) continue;
+    const bool insideAtLeft = leftParity[r];
+    if (e == b && !insideAtLeft) continue;
     std::sort(b, e);
     auto* line = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(cy0 + r) * bpl);
-    for (float* k = b; k + 1 < e; k += 2) {
-      const int x0 = std::max(cx0, static_cast<int>(std::ceil(k[0] - 0.5f)));
-      const int x1 = std::min(cx1, static_cast<int>(std::ceil(k[1] - 0.5f)));
-      if (x1 > x0) std::fill(line + x0, line + x1, argb);
+    // Walk the crossings with the state at the clip box's left edge; past the last one the
+    // state holds to the right edge.
+    bool inside = insideAtLeft;
+    int from = cx0;
+    for (float* k = b; k != e; ++k) {
+      const int x = std::clamp(static_cast<int>(std::ceil(*k - 0.5f)), cx0, cx1);
+      if (inside && x > from) std::fill(line + from, line + x, argb);
+      inside = !inside;
+      from = x;
     }
+    if (inside && cx1 > from) std::fill(line + from, line + cx1, argb);
   }
 }
 

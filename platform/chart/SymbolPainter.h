@@ -18,6 +18,7 @@ struct FillScratch {
   std::vector<int> rowStart, rowFill;
   std::vector<float> crossings;
   std::vector<ui::Point> device;
+  std::vector<uint8_t> leftParity;
 };
 
 class SymbolPainter {
