@@ -53,7 +53,7 @@ const Glyph kGlyphs[] = {
     {118, "<circle cx='10' cy='10' r='8' fill='A' stroke='F' stroke-width='1.2'/>"
           "<circle cx='10' cy='5.8' r='1.4' fill='white'/><rect x='8.8' y='8.5' width='2.4' height='7' fill='white'/>"},
     {119, "<rect x='0.5' y='4' width='19' height='12' rx='2' fill='A' stroke='F' stroke-width='1'/>"
-          "<text x='10' y='13.5' font-family='DejaVu Sans' font-weight='bold' font-size='7.5' text-anchor='middle' fill='white'>AUTO</text>"},
+          "<text transform='scale(0.72 1)' x='13.9' y='13.5' font-family='DejaVu Sans' font-weight='bold' font-size='7.5' text-anchor='middle' fill='white'>AUTO</text>"},
     {120, "<path d='M10 1.5 L14 8 L11.5 8 L11.5 13 L8.5 13 L8.5 8 L6 8 Z' fill='A' stroke='F' stroke-width='0.8'/>"
           "<path d='M7 14 L10 19 L13 14 Z' fill='F'/>"},
     {121, "<circle cx='10' cy='10' r='8' fill='none' stroke='F' stroke-width='1.2'/>"

@@ -192,9 +192,7 @@ void KavlonApp::BuildToolBarGadgets(int scheme) {
         break;
       case ToolBarItem::Separator: ToolBar->Insert(*new ui::SeparatorGadget(item.size, item.wide)); break;
       case ToolBarItem::Text: {
-        char text[16];
-        std::snprintf(text, sizeof text, "x %g", ZoomFactor);
-        ZoomGadget = new ui::TextGadget(100, ui::Gadget::Recessed, ui::TextGadget::Center, 2, text);
+        ZoomGadget = new ui::TextGadget(100, ui::Gadget::Recessed, ui::TextGadget::Center, 2, ZoomFactorText(ZoomFactor));
         ToolBar->Insert(*ZoomGadget);
         break;
       }

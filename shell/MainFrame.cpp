@@ -21,6 +21,12 @@ TMyFrame::~TMyFrame() {
   if (MainWindowHandle == this) MainWindowHandle = nullptr;
 }
 
+std::string ZoomFactorText(double zoom) {
+  if (zoom == 0.5) return "x 1/2";
+  if (zoom == 0.25) return "x 1/4";
+  return "x " + std::to_string(static_cast<int>(zoom));
+}
+
 std::vector<ToolBarItem> ToolBarLayout(const ToolBarConditions& c) {
   // At exactly 1000 pixels the narrow bar applies: the wide buttons go and separators shrink.
   const bool wide = c.screenWidth > 1000;

@@ -1,5 +1,6 @@
 #pragma once
 // The main frame and the tool bar's content.
+#include <string>
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
@@ -34,6 +35,8 @@ struct ToolBarConditions {
   bool stationPaired = false;
   bool help = false;
 };
+// The zoom gadget's text for a zoom factor: "x 1/4", "x 1/2", "x 1", "x 2" ... "x 64".
+std::string ZoomFactorText(double zoom);
 std::vector<ToolBarItem> ToolBarLayout(const ToolBarConditions& c);
 // Command ids of the buttons that start down for the current state and scheme.
 std::vector<int> ToolBarDownButtons(int scheme);

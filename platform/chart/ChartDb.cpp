@@ -123,6 +123,23 @@ void TCm93Db::AddCell(const std::string& base) {
   for (int u = 1, n = CountUpdates(base); u <= n; ++u) updates.push_back(UpdatePath(base, u));
   slot->key = MakeSourceKey(base, updates);
   slot->cacheFile = CacheFileFor(cacheFolder_, base);
+  // Updates are applied in sequence up to the first one missing: a later one beside the cell
+  // cannot be applied, and the navigator is told the cell is not fully corrected.
+  {
+    std::error_code ec;
+    const fs::path b(base);
+    int highest = 0;
+    for (const auto& e : fs::directory_iterator(b.parent_path(), ec)) {
+      const std::string ext = e.path().extension().string();
+      if (ext.size() != 4 || Lower(e.path().stem().string()) != Lower(b.stem().string())) continue;
+      if (!std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+      highest = std::max(highest, std::atoi(ext.c_str() + 1));
+    }
+    if (highest > static_cast<int>(updates.size())) {
+      ChartStatus("Kartcelle " + b.filename().string() + ": oppdatering " + std::to_string(updates.size() + 1) +
+                  " mangler, " + std::to_string(highest - static_cast<int>(updates.size())) + " ikke brukt");
+    }
+  }
   CellData cell;
   cell.dict = &dict_;
   if (!slot->key.empty() && LoadCell(slot->cacheFile, slot->key, cell, true)) {

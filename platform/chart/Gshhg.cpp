@@ -131,8 +131,10 @@ bool IngestGshhg(const std::string& path, const TGdbDictionary& dict, CellData& 
     const double lonSW = (bin % nx) * size;
     const double latSW = 90.0 - (bin / nx + 1) * size;
     auto toGeo = [&](double x, double y) {
+      // Bins east of 180 are given from 180 to 360: their points, west edge included, lie
+      // in the western hemisphere, so that no polygon spans the 180 degree meridian.
       double lon = lonSW + x;
-      if (lon > 180.0) lon -= 360.0;
+      if (lonSW >= 180.0) lon -= 360.0;
       return GeoPoint{deg2nrm(lon), deg2nrm(latSW + y)};
     };
     const int corner0 = (nodeLevels[bin] >> 9) & 7;

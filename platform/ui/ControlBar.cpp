@@ -107,7 +107,13 @@ TextGadget::TextGadget(int id, BorderStyle border, Align align, int numChars, co
 
 void TextGadget::SetText(const std::string& text) {
   if (text == text_) return;
+  Size before;
+  GetDesiredSize(before);
   text_ = text;
+  Size after;
+  GetDesiredSize(after);
+  // A text that no longer fits widens the gadget rather than being cut off.
+  if (after.cx != before.cx && GetGadgetWindow()) GetGadgetWindow()->LayoutSession();
   Invalidate(false);
 }
 
@@ -117,7 +123,8 @@ void TextGadget::GetDesiredSize(Size& size) {
     MemoryDC dc;
     if (w->GetFont()) dc.SelectObject(w->GetFont());
     Size digit = dc.GetTextExtent("0");
-    size.cx += numChars_ * digit.cx;
+    // The character count is the least width; the text itself is never clipped.
+    size.cx += std::max(numChars_ * digit.cx, dc.GetTextExtent(text_).cx);
     size.cy += digit.cy + 2;
   }
 }

@@ -58,17 +58,25 @@ TEST_F(Coastlines, LandAndWaterAtKnownPlaces) {
       {"Australia", 135.0, -25.0, true},    {"Antarctica", 0.0, -85.0, true},  {"Greenland", -42.0, 75.0, true},
       {"Gulf of Guinea", 0.0, 0.0, false},  {"Atlantic", -30.0, 40.0, false},  {"Pacific", -150.0, 0.0, false},
       {"Caspian Sea", 51.0, 42.0, false},   {"Barents Sea", 40.0, 73.0, false}, {"Kalahari", 22.0, -23.0, true},
+      {"Chukotka", 179.9, 66.0, true},      {"Chukotka east of 180", -179.9, 66.0, true},
+      {"Fiji Sea", -179.9, -20.0, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsLand(c.lon, c.lat), c.land) << c.where;
+  // The world level and bands A and B read three resolutions of the same coastlines.
+  for (int level : {kWorldLevel, 0, 1}) {
+    for (const auto& c : cases) EXPECT_EQ(IsLand(c.lon, c.lat, level), c.land) << c.where << " level " << level;
+  }
 }
 
 TEST_F(Coastlines, LandIsFilledAcrossBinEdgesAndCorners) {
   // Corners of 20-degree bins deep inside continents: land on all four sides.
   struct Corner { double lon, lat; } corners[] = {{20, 10}, {40, 50}, {100, 50}, {-100, 50}, {140, -30}, {-60, -10}};
-  for (const auto& c : corners) {
-    for (double dx : {-0.01, 0.01}) {
-      for (double dy : {-0.01, 0.01}) {
-        EXPECT_TRUE(IsLand(c.lon + dx, c.lat + dy)) << c.lon << "," << c.lat << " " << dx << "," << dy;
+  for (int level : {kWorldLevel, 0, 1}) {
+    for (const auto& c : corners) {
+      for (double dx : {-0.01, 0.01}) {
+        for (double dy : {-0.01, 0.01}) {
+          EXPECT_TRUE(IsLand(c.lon + dx, c.lat + dy, level))
+              << c.lon << "," << c.lat << " " << dx << "," << dy << " level " << level;
+        }
       }
     }
   }
@@ -94,6 +102,10 @@ TEST_F(Coastlines, PolygonsAreClosedAndTheWorldIsCovered) {
       ++areas;
       ASSERT_GE(pts.size(), 4u);
       EXPECT_EQ(pts.front(), pts.back());
+      // Polygons are closed within their 20-degree bins: none reaches round the world.
+      const GeoRect b = o->bounds();
+      EXPECT_LE(nrm2deg(b.xmax) - nrm2deg(b.xmin), 20.0 + 1e-6);
+      EXPECT_LE(nrm2deg(b.ymax) - nrm2deg(b.ymin), 20.0 + 1e-6);
     } else if (o->classCode() == cls::COALNE) {
       ++shores;
     }

@@ -317,18 +317,22 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   // A good cell whose update is garbage.
   charttest::WriteSmallCell(charts + "/NO5UPD01.000", 5, 12, 60, 0.5);
   std::ofstream(charts + "/NO5UPD01.001") << "garbage update";
+  // A gap in the updates: the cell loads, and the missing one is reported.
+  charttest::WriteSmallCell(charts + "/NO5GAP01.000", 5, 13, 60, 0.5);
+  std::ofstream(charts + "/NO5GAP01.002") << "never reached";
   std::ofstream(charts + "/empty.000");
 
   TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
   std::vector<std::string> names;
   for (const auto& c : db.cells()) names.push_back(c.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"NO5GOOD1", "NO5GOOD2"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"NO5GAP01", "NO5GOOD1", "NO5GOOD2"}));
   auto mentioned = [&](const std::string& what) {
     return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(what) != std::string::npos; });
   };
   for (const char* bad : {"NO5TRUNC", "NO5TEXT0", "NO5CRYPT", "NO5UPD01", "empty"}) EXPECT_TRUE(mentioned(bad)) << bad;
   EXPECT_TRUE(mentioned("kryptert"));
+  EXPECT_TRUE(mentioned("NO5GAP01.000: oppdatering 1 mangler"));
 }
 
 TEST_F(FixtureDb, ChartCellListHasTheCellsInTheFormatTheCellLimitsRead) {

@@ -349,6 +349,30 @@ TEST(Gadgets, ExclusiveGroupsSeparatorsAndLayout) {
   EXPECT_EQ(lone->GetBounds().left, b[2]->GetBounds().right + 6);
 }
 
+TEST(Gadgets, TextGadgetNeverClipsItsText) {
+  Window host(nullptr);
+  host.Attr.Style = WS_POPUP;
+  host.Attr.W = 400;
+  host.Attr.H = 100;
+  Font font("Arial", -13);
+  ControlBar bar(&host, &font);
+  bar.Attr.W = 400;
+  auto* zoom = new TextGadget(100, Gadget::Recessed, TextGadget::Center, 2, "x 1");
+  auto* next = new ButtonGadget(109, 109);
+  bar.Insert(*zoom);
+  bar.Insert(*next);
+  host.Create();
+  bar.MoveWindow(0, 0, 400, bar.GetDesiredSize().cy);
+  bar.LayoutSession();
+  MemoryDC dc;
+  dc.SelectObject(&font);
+  for (const char* text : {"x 1", "x 1/4", "x 64", "x 1"}) {
+    zoom->SetText(text);
+    EXPECT_GE(zoom->GetInnerRect().Width(), dc.GetTextExtent(text).cx) << text;
+    EXPECT_EQ(next->GetBounds().left, zoom->GetBounds().right) << "the bar is laid out again for " << text;
+  }
+}
+
 TEST(Gadgets, AButtonsHandlerMayRebuildTheWholeBar) {
   TestApp app;
   app.InitMainWindow();
