@@ -6,7 +6,9 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/ViewRotation.h"
 #include "platform/chart/BandScales.h"
+#include "shell/Gadgets.h"
 #include "shell/Globals.h"
+#include "shell/KavlonApp.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
@@ -75,6 +77,11 @@ int TMapWindow::SetChartScale(double scale) {
   if (const auto az = chartwin::ScaleChangeAzimuthDegrees(CurrentRotationInputs()))
     MainView.setAzimuth(static_cast<float>(*az * chartwin::kDegToRad), 1);
 
+  if (KavlonApp* app = KavlonApp::Instance()) {
+    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
+    if (app->ZoomGadget) app->ZoomGadget->SetText(chartwin::ZoomText(ZoomFactor));
+  }
+
   CentreHasChartData = HasChartDataAt(Level, &Centre);
   FinishViewChange();
   return 1;
@@ -102,6 +109,11 @@ int TMapWindow::CentreChartOn(double lon, double lat) {
   MainView.setAzimuth(static_cast<float>(chartwin::RecentreAzimuthDegrees(CurrentRotationInputs()) *
                                          chartwin::kDegToRad),
                       1);
+  if (KavlonApp* app = KavlonApp::Instance()) {
+    if (app->CursorLatGadget) app->CursorLatGadget->SetValue(lat);
+    if (app->CursorLonGadget) app->CursorLonGadget->SetValue(lon);
+    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
+  }
   PickListKind = 0;
   FinishViewChange();
   return 1;

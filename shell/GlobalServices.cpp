@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
 #include "userdata/Database.h"
+#include "userdata/SeabedGrid.h"
 
 namespace {
 
@@ -66,9 +67,13 @@ void FatalError(const char* text) {
 
 namespace {
 
-// What must be on disk before the machine or the program goes: the settings record.
+// What must be on disk before the machine or the program goes: the seabed block in memory
+// and the settings record.
 void SaveUserData() {
-  if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
+  if (TheDatabase && TheDatabase->Usable()) {
+    SaveDirtySeabedTile();
+    TheDatabase->SaveSetup();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "shell/MdiClient.h"
 
+#include "chartwin/MapWindow.h"
 #include "navio/ParserLinks.h"
+#include "platform/chart/BandScales.h"
 #include "platform/ui/SysColors.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
@@ -78,7 +80,17 @@ void KavlonMDIClient::CmChartBand(int id) {
     RadarRangePending = 0;
     ZoomFactor = 1;
   }
-  if (!ChartWindow) StatusMessage("Ingen kartvindu");
+  if (!ChartWindow) {
+    chartWindowObject_.reset();
+    chartWindowObject_ = std::make_unique<TMapWindow>(*this, "", level, 10.0, 59.0);
+    ChartWindow = chartWindowObject_.get();
+    ChartWindow->Attr.Style &= ~(ui::WS_CAPTION | ui::WS_SYSMENU);
+    ChartWindow->Create();
+  } else {
+    ChartWindow->Level = level;
+    ChartWindow->BandScale = chart::BandScaleTable[level];
+    ChartWindow->SetChartScale(chart::DisplayScaleTable[level] / ZoomFactor);
+  }
 }
 
 void KavlonMDIClient::CeChartBand(ui::CommandEnabler&) {
@@ -97,6 +109,10 @@ void KavlonMDIClient::CmColourScheme(int id) {
   SetPaletteScheme(scheme);
   if (fromCommand)
     if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(scheme);
+  if (ChartWindow) {
+    ChartWindow->DeletePens();
+    ChartWindow->CreatePens();
+  }
   DisplayOptions[7] = (scheme != 0 || LightsOnDayChart) ? 1 : 0;
   if (View3DAvailable) TellView3DScheme(scheme);
   View3DReady = 0;
@@ -107,4 +123,10 @@ void KavlonMDIClient::CmColourScheme(int id) {
 void KavlonMDIClient::EvMDIDestroy(ui::Window* child) {
   if (child == ChartWindow) ChartWindow = nullptr;
   ui::MDIClient::EvMDIDestroy(child);
+}
+
+void KavlonMDIClient::CleanupWindow() {
+  ChartWindow = nullptr;
+  chartWindowObject_.reset();
+  ui::MDIClient::CleanupWindow();
 }

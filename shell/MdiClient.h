@@ -1,6 +1,10 @@
 #pragma once
 // The MDI client of the main frame: the chart-band and colour-scheme commands.
+#include <memory>
+
 #include "platform/ui/Frame.h"
+
+class TMapWindow;
 
 class KavlonMDIClient : public ui::MDIClient {
  public:
@@ -12,8 +16,14 @@ class KavlonMDIClient : public ui::MDIClient {
   // A command id 102..105 or a bare scheme number 0..3 (the scheme key).
   void CmColourScheme(int id);
   void EvMDIDestroy(ui::Window* child) override;
+  void CleanupWindow() override;
 
-  ui::Window* ChartWindow = nullptr;  // the chart window once it exists
+  TMapWindow* ChartWindow = nullptr;  // the chart window while it exists
+
+ private:
+  // The chart window object outlives its window until the client goes (its destructor saves
+  // the settings and closes the user database) or a band command makes a new one.
+  std::unique_ptr<TMapWindow> chartWindowObject_;
 };
 
 // The ten system colours of a scheme, in the order they are set.

@@ -15,6 +15,7 @@
 #include "platform/os/WindowRegistry.h"
 #include "navio/SerialPorts.h"
 #include "shell/Globals.h"
+#include "userdata/SeabedGrid.h"
 
 char CommPortDefinitions[6][20];
 
@@ -286,6 +287,8 @@ bool LoadStartupSettings() {
     std::memset(CommPortDefinitions[slot], 0, sizeof CommPortDefinitions[slot]);
     ReadString("CM93LIB", kPortKeys[slot], "", CommPortDefinitions[slot], sizeof CommPortDefinitions[slot]);
   }
+  // The sounder's depths go into the seabed grid from the first sentence on.
+  InstallSeabedDepthEntry();
   OpenConfiguredPorts();
   return true;
 }

@@ -30,9 +30,14 @@ inline PictureSpec WorldAt(double scale, double lon, double lat, int level) {
 }
 
 inline const Scene kScenes[] = {
-    {"noaa_20000", NoaaAt(20000)},
+    {"noaa_20000", NoaaAt(20000, -76.45, 38.95)},  // the approach to Annapolis
     {"noaa_50000", NoaaAt(50000)},
     {"noaa_200000", NoaaAt(200000, -76.31, 38.70)},
+    {"noaa_sectors_20000", [] {
+       PictureSpec s = NoaaAt(20000, -76.436, 38.899);  // Thomas Point, its sector light
+       s.eDetails = 1;
+       return s;
+     }()},
     {"world_40000000", WorldAt(40000000, 10, 20, 7)},
     {"norway_3000000", WorldAt(3000000, 13, 65, 0)},
 };

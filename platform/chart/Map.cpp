@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/chart/Geodesy.h"
 
@@ -28,6 +29,26 @@ double MercY(double latRad) {
 }
 
 double MercLat(double y) { return 2.0 * std::atan(std::exp(y)) - kPi / 2; }
+
+// Mercator ordinates of chart-unit latitudes by linear interpolation in a table of 2^17
+// steps over -90..90 degrees: a chart picture projects a quarter of a million vertices, and
+// the table is exact to a hundredth of a pixel at 1:1000 up to 80 degrees.
+constexpr int kMercShift = 14;  // 2^31 units of latitude range / 2^17 steps
+struct MercTable {
+  std::vector<double> y;
+  MercTable() : y((1 << 17) + 2) {
+    for (size_t i = 0; i < y.size(); ++i)
+      y[i] = MercY((static_cast<double>(i) * (1 << kMercShift) - 1073741824.0) * kRadPerUnit);
+  }
+};
+
+double MercYUnits(int32_t latUnits) {
+  static const MercTable table;
+  const int64_t u = static_cast<int64_t>(std::clamp(latUnits, -kMaxLatitude, kMaxLatitude)) + 1073741824;
+  const int64_t i = u >> kMercShift;
+  const double f = static_cast<double>(u - (i << kMercShift)) / (1 << kMercShift);
+  return table.y[i] + (table.y[i + 1] - table.y[i]) * f;
+}
 
 int32_t LatUnits(double latRad) {
   return std::clamp(rad2nrm(latRad), -kMaxLatitude, kMaxLatitude);
@@ -73,7 +94,7 @@ int Map::Geo2Map(const GeoPoint* in, Point* out, int count) const {
   for (int i = 0; i < count; ++i) {
     const GeoPoint g = in[i];
     const double dx = static_cast<double>(LonDelta(centre_.x, g.x)) * kx_;
-    const double dy = (MercY(std::clamp(g.y, -kMaxLatitude, kMaxLatitude) * kRadPerUnit) - yCentre_) * ky_;
+    const double dy = (MercYUnits(g.y) - yCentre_) * ky_;
     out[i] = {Sat(dx), Sat(dy)};
   }
   return 1;

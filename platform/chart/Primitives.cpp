@@ -83,7 +83,7 @@ std::vector<std::vector<ui::Point>> CutOut(const std::vector<ui::Point>& line,
   if (!inGap(0)) out.back().push_back(line[0]);
   for (size_t i = 1; i < line.size(); ++i) {
     const ui::Point a = line[i - 1], b = line[i];
-    const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    const double len = std::sqrt((double(b.x) - a.x) * (double(b.x) - a.x) + (double(b.y) - a.y) * (double(b.y) - a.y));
     // Gap edges within this segment.
     for (size_t k = gi; k < gaps.size() && len > 0; ++k) {
       for (double edge : {gaps[k].first, gaps[k].second}) {
@@ -119,6 +119,43 @@ int prSimpleLine(TMapContext* context, MapObject* geometry, uint32_t colour, int
   return drawn;
 }
 
+namespace {
+
+// Contour labels are figures: they are set with the sounding digits when they are only
+// digits, blanks and a minus sign.
+bool FigureText(const char* t) {
+  for (; *t; ++t)
+    if (!((*t >= '0' && *t <= '9') || *t == ' ' || *t == '-')) return false;
+  return true;
+}
+
+constexpr int kLabelHeight = 11;
+
+int FigureWidth(const DigitMask* d, const char* t) {
+  int w = 0;
+  for (; *t; ++t) w += (*t >= '0' && *t <= '9') ? d[*t - '0'].advance : d[0].advance / 2 + 1;
+  return w;
+}
+
+void SetFigure(TMapContext* c, const DigitMask* d, int x, int y, const char* t, uint32_t colour) {
+  // Centred on (x, y): the figure's middle on the point.
+  int at = x - FigureWidth(d, t) / 2;
+  const int baseline = y - d[0].ascent / 2 + 1;
+  for (; *t; ++t) {
+    if (*t >= '0' && *t <= '9') {
+      c->digits().Add(d, at, baseline, *t, colour);
+      at += d[*t - '0'].advance;
+    } else if (*t == '-') {
+      c->digits().Bar(at, at + d[0].advance / 2, baseline + d[0].ascent / 3, colour);
+      at += d[0].advance / 2 + 1;
+    } else {
+      at += d[0].advance / 2 + 1;
+    }
+  }
+}
+
+}  // namespace
+
 int prComplexLine(TMapContext* context, MapObject* geometry, const TStyledLine* style) {
   if (!context || !geometry || !style) return 0;
   const TStyledLine::Element* lineEl = nullptr;
@@ -130,15 +167,22 @@ int prComplexLine(TMapContext* context, MapObject* geometry, const TStyledLine* 
   }
   if (!lineEl) return 0;
   SymbolPainter& sp = context->painter();
-  const int textHeight = 11;
+  const bool figures = textEl && FigureText(textEl->text);
+  const DigitMask* digits = figures ? Digits(kLabelHeight, 400) : nullptr;
   int textWidth = 0;
-  if (textEl) textWidth = sp.TextExtent(textEl->text, textHeight).cx;
+  if (textEl) textWidth = figures ? FigureWidth(digits, textEl->text) : sp.TextExtent(textEl->text, kLabelHeight).cx;
   const bool styledThin = lineEl->style != 0 && lineEl->width <= 1;
   int drawn = 0;
+  std::vector<float> lengths;
   ForEachPart(geometry, [&](const std::vector<ui::Point>& line) {
+    lengths.resize(line.size());
     double total = 0;
-    for (size_t i = 1; i < line.size(); ++i)
-      total += std::hypot(double(line[i].x) - line[i - 1].x, double(line[i].y) - line[i - 1].y);
+    lengths[0] = 0;
+    for (size_t i = 1; i < line.size(); ++i) {
+      const double dx = double(line[i].x) - line[i - 1].x, dy = double(line[i].y) - line[i - 1].y;
+      total += std::sqrt(dx * dx + dy * dy);
+      lengths[i] = static_cast<float>(total);
+    }
     // Label positions: every spacing pixels, or once in the middle of a line long enough.
     std::vector<double> labels;
     if (textEl && total > 3.0 * textWidth) {
@@ -160,19 +204,16 @@ int prComplexLine(TMapContext* context, MapObject* geometry, const TStyledLine* 
     drawn = 1;
     // The labels, centred on the line at their places.
     for (double d : labels) {
-      double at = 0;
-      for (size_t i = 1; i < line.size(); ++i) {
-        const double len = std::hypot(double(line[i].x) - line[i - 1].x, double(line[i].y) - line[i - 1].y);
-        if (at + len >= d && len > 0) {
-          const double t = (d - at) / len;
-          const int x = static_cast<int>(std::lround(line[i - 1].x + (line[i].x - line[i - 1].x) * t));
-          const int y = static_cast<int>(std::lround(line[i - 1].y + (line[i].y - line[i - 1].y) * t));
-          sp.Text(x, y - textHeight / 2 + 2, textEl->text, AsPaletteColour(textEl->colour), textHeight, 400,
-                  ui::TA_CENTER | ui::TA_BASELINE);
-          break;
-        }
-        at += len;
-      }
+      const size_t i = std::upper_bound(lengths.begin(), lengths.end(), static_cast<float>(d)) - lengths.begin();
+      if (i == 0 || i >= line.size()) continue;
+      const double len = lengths[i] - lengths[i - 1];
+      const double t = len > 0 ? (d - lengths[i - 1]) / len : 0;
+      const int x = static_cast<int>(std::lround(line[i - 1].x + (line[i].x - line[i - 1].x) * t));
+      const int y = static_cast<int>(std::lround(line[i - 1].y + (line[i].y - line[i - 1].y) * t));
+      if (figures) SetFigure(context, digits, x, y, textEl->text, AsPaletteColour(textEl->colour));
+      else
+        sp.Text(x, y - kLabelHeight / 2 + 2, textEl->text, AsPaletteColour(textEl->colour), kLabelHeight, 400,
+                ui::TA_CENTER | ui::TA_BASELINE);
     }
   });
   return drawn;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 
@@ -78,23 +79,16 @@ void SymbolPainter::Line(int x0, int y0, int x1, int y1) {
 
 void SymbolPainter::Polyline(const ui::Point* pts, int n) {
   if (!dc_ || n < 2) return;
-  if (penWidth_ != 2 || penStyle_ != ui::PS_SOLID) {
-    dc_->Polyline(pts, n);
+  // Chart lines are one or two pixels wide and drawn by the thousand: they are set into the
+  // surface here when the DC draws plainly; any other pen goes through the DC.
+  if (FastLines() && (penStyle_ == ui::PS_SOLID || penStyle_ == ui::PS_DASH || penStyle_ == ui::PS_DOT) &&
+      (penWidth_ <= 1 || penStyle_ == ui::PS_SOLID)) {
+    const int on = penStyle_ == ui::PS_DASH ? 6 : penStyle_ == ui::PS_DOT ? 1 : 0;
+    const int off = penStyle_ == ui::PS_DASH ? 3 : penStyle_ == ui::PS_DOT ? 1 : 0;
+    FastPolyline(pts, n, on, off);
     return;
   }
-  // A two-pixel line as three one-pixel passes: the same look as a wide pen at a fraction
-  // of its cost, which matters for the long coastlines of a chart.
-  ui::Pen* wide = currentPen_;
-  const uint32_t colour = penColour_;
-  SetPen(colour, 1);
-  std::vector<ui::Point> shifted(pts, pts + n);
-  dc_->Polyline(shifted.data(), n);
-  for (auto& q : shifted) q.x += 1;
-  dc_->Polyline(shifted.data(), n);
-  for (auto& q : shifted) q.x -= 1, q.y -= 1;
-  dc_->Polyline(shifted.data(), n);
-  SetPen(colour, 2);
-  (void)wide;
+  dc_->Polyline(pts, n);
 }
 
 void SymbolPainter::Thin(const ui::Point* in, int n, std::vector<ui::Point>& out) {
@@ -111,6 +105,10 @@ void SymbolPainter::Thin(const ui::Point* in, int n, std::vector<ui::Point>& out
 void SymbolPainter::DashedPolyline(const ui::Point* pts, int n, int dash, int gap) {
   if (!dc_ || n < 2) return;
   if (dash <= 0 || gap <= 0) return Polyline(pts, n);
+  if (FastLines() && penWidth_ <= 1 && penStyle_ == ui::PS_SOLID) {
+    FastPolyline(pts, n, dash, gap);
+    return;
+  }
   const double period = dash + gap;
   double phase = 0;  // distance into the current period
   std::vector<ui::Point> piece;
@@ -150,58 +148,199 @@ void SymbolPainter::Polygon(const ui::Point* pts, int n) {
 
 namespace {
 
-// Even-odd scanline fill of rings given in device pixels, sampling pixel centres, into a
-// 32-bit surface within a device clip rectangle.
-void FillDeviceRings(QImage* surface, const std::vector<ui::Point>& pts, const std::vector<int>& ringSizes,
-                     uint32_t argb, int cx0, int cy0, int cx1, int cy1) {
-  struct Edge {
-    double yTop, yBottom, x, slope;
+// A one-pixel line from a to b (b excluded, as GDI draws lines) in device pixels, clipped to
+// [cx0, cx1) x [cy0, cy1), with an optional dash pattern (on, off pixels; phase carried on).
+void DeviceLine(uint8_t* bits, int bpl, ui::Point a, ui::Point b, uint32_t argb, int cx0, int cy0, int cx1, int cy1,
+                int on, int off, int& phase) {
+  const int64_t x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+  const int64_t dxAll = std::llabs(x1 - x0), dyAll = std::llabs(y1 - y0);
+  const int64_t steps = std::max(dxAll, dyAll);
+  if (steps == 0) return;
+  const int base = phase;
+  phase = static_cast<int>((phase + steps) % 1000000007LL);
+  // The range of steps inside the clip box (one pixel of slack), by Liang-Barsky.
+  double t0 = 0, t1 = 1;
+  const double fx = double(x1 - x0), fy = double(y1 - y0);
+  auto clipT = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) {
+      if (r > t1) return false;
+      if (r > t0) t0 = r;
+    } else {
+      if (r < t0) return false;
+      if (r < t1) t1 = r;
+    }
+    return true;
   };
-  std::vector<Edge> edges;
-  edges.reserve(pts.size());
-  double minY = 1e18, maxY = -1e18;
-  size_t at = 0;
-  for (int size : ringSizes) {
-    if (size <= 0 || at + size > pts.size()) break;
-    for (int i = 0; i < size; ++i) {
-      const ui::Point& a = pts[at + i];
-      const ui::Point& b = pts[at + (i + 1) % size];
-      if (a.y == b.y) continue;
-      const bool down = a.y < b.y;
-      const ui::Point& t = down ? a : b;
-      const ui::Point& u = down ? b : a;
-      edges.push_back({double(t.y), double(u.y), double(t.x), double(u.x - t.x) / double(u.y - t.y)});
-      minY = std::min(minY, double(t.y));
-      maxY = std::max(maxY, double(u.y));
-    }
-    at += size;
+  if (!clipT(-fx, double(x0 - (cx0 - 1))) || !clipT(fx, double(cx1 - x0)) || !clipT(-fy, double(y0 - (cy0 - 1))) ||
+      !clipT(fy, double(cy1 - y0)))
+    return;
+  const int64_t first = static_cast<int64_t>(std::floor(t0 * steps));
+  const int64_t last = std::min<int64_t>(steps, static_cast<int64_t>(std::ceil(t1 * steps)) + 1);
+  const int period = on + off;
+  const int64_t sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+  const bool xMajor = dxAll >= dyAll;
+  const int64_t major = xMajor ? dxAll : dyAll, minor = xMajor ? dyAll : dxAll;
+  // Minor offset at the first step, then Bresenham's error term from there.
+  int64_t m = (2 * first * minor + major) / (2 * major);
+  int64_t rem = 2 * first * minor + major - m * 2 * major;
+  int dash = period > 0 ? static_cast<int>((base + first) % period) : 0;
+  for (int64_t i = first; i < last; ++i) {
+    const int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
+    const int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
+    if (x >= cx0 && x < cx1 && y >= cy0 && y < cy1 && (period == 0 || dash < on))
+      reinterpret_cast<uint32_t*>(bits + y * bpl)[x] = argb;
+    rem += 2 * minor;
+    if (rem >= 2 * major) rem -= 2 * major, ++m;
+    if (period > 0 && ++dash == period) dash = 0;
   }
-  if (edges.empty()) return;
-  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.yTop < r.yTop; });
-  const int yStart = std::max(cy0, static_cast<int>(std::floor(minY)));
-  const int yEnd = std::min(cy1, static_cast<int>(std::ceil(maxY)) + 1);
-  std::vector<const Edge*> active;
-  std::vector<double> xs;
-  size_t next = 0;
-  for (int row = yStart; row < yEnd; ++row) {
-    const double y = row + 0.5;
-    while (next < edges.size() && edges[next].yTop <= y) active.push_back(&edges[next++]);
-    xs.clear();
-    size_t keep = 0;
-    for (const Edge* e : active) {
-      if (e->yBottom <= y) continue;  // finished
-      active[keep++] = e;
-      if (e->yTop <= y) xs.push_back(e->x + (y - e->yTop) * e->slope);
+}
+
+}  // namespace
+
+namespace {
+
+// The DC's logical-to-device mapping, applied inline (it is a scale and an offset).
+struct DeviceMapping {
+  double sx, sy, ox, oy;
+  bool unit;
+  int dx, dy;
+  explicit DeviceMapping(const ui::DC& dc) {
+    const ui::Size we = dc.GetWindowExt(), ve = dc.GetViewportExt();
+    const ui::Point wo = dc.GetWindowOrg(), vo = dc.GetViewportOrg();
+    sx = we.cx ? double(ve.cx) / we.cx : 1.0;
+    sy = we.cy ? double(ve.cy) / we.cy : 1.0;
+    ox = vo.x - wo.x * sx;
+    oy = vo.y - wo.y * sy;
+    unit = (sx == 1.0 || sx == -1.0) && (sy == 1.0 || sy == -1.0);
+    dx = static_cast<int>(ox), dy = static_cast<int>(oy);
+  }
+  ui::Point operator()(const ui::Point& p) const {
+    if (unit) {
+      const int64_t x = static_cast<int64_t>(sx) * p.x + dx, y = static_cast<int64_t>(sy) * p.y + dy;
+      return {static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+              static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};
     }
-    active.resize(keep);
-    if (xs.size() < 2) continue;
-    std::sort(xs.begin(), xs.end());
-    auto* line = reinterpret_cast<uint32_t*>(surface->scanLine(row));
-    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const int x0 = std::max(cx0, static_cast<int>(std::ceil(xs[k] - 0.5)));
-      const int x1 = std::min(cx1, static_cast<int>(std::ceil(xs[k + 1] - 0.5)));
-      if (x1 > x0) std::fill(line + x0, line + x1, argb);
+    return {static_cast<int32_t>(std::lround(p.x * sx + ox)), static_cast<int32_t>(std::lround(p.y * sy + oy))};
+  }
+};
+
+}  // namespace
+
+bool SymbolPainter::FastLines() const {
+  QImage* surface = dc_ ? dc_->Surface() : nullptr;
+  return surface && !surface->isNull() && surface->depth() == 32 && dc_->GetROP2() == ui::R2_COPYPEN &&
+         penWidth_ >= 0 && penWidth_ <= 2;
+}
+
+void SymbolPainter::DeviceClip(int* cx0, int* cy0, int* cx1, int* cy1) const {
+  QImage* surface = dc_->Surface();
+  const ui::Rect clipL = dc_->GetClipBox();
+  const ui::Point a = dc_->LPtoDP({clipL.left, clipL.top}), b = dc_->LPtoDP({clipL.right, clipL.bottom});
+  *cx0 = std::max(0, std::min(a.x, b.x));
+  *cy0 = std::max(0, std::min(a.y, b.y));
+  *cx1 = std::min(surface->width(), std::max(a.x, b.x));
+  *cy1 = std::min(surface->height(), std::max(a.y, b.y));
+}
+
+void SymbolPainter::FastPolyline(const ui::Point* pts, int n, int on, int off) {
+  QImage* surface = dc_->Surface();
+  int cx0, cy0, cx1, cy1;
+  DeviceClip(&cx0, &cy0, &cx1, &cy1);
+  uint8_t* bits = surface->bits();
+  const int bpl = static_cast<int>(surface->bytesPerLine());
+  const ui::COLORREF c = ui::ResolveColour(penColour_);
+  const uint32_t argb = 0xFF000000u | (ui::GetRValue(c) << 16) | (ui::GetGValue(c) << 8) | ui::GetBValue(c);
+  const int passes = penWidth_ == 2 ? 3 : 1;
+  static const ui::Point kShift[3] = {{0, 0}, {1, 0}, {0, 1}};
+  const DeviceMapping map(*dc_);
+  for (int pass = 0; pass < passes; ++pass) {
+    int phase = 0;
+    ui::Point prev = map(pts[0]);
+    prev.x += kShift[pass].x, prev.y += kShift[pass].y;
+    for (int i = 1; i < n; ++i) {
+      ui::Point d = map(pts[i]);
+      d.x += kShift[pass].x, d.y += kShift[pass].y;
+      DeviceLine(bits, bpl, prev, d, argb, cx0, cy0, cx1, cy1, on, off, phase);
+      prev = d;
     }
+  }
+}
+
+namespace {
+
+// Even-odd scanline fill of rings given in device pixels, sampling pixel centres, into a
+// 32-bit surface within a device clip rectangle. Each edge drops its crossings into the rows
+// it spans (edges of chart areas are short, so this is linear in the outline), then every
+// row's crossings are sorted and the spans between them filled.
+void FillDeviceRings(QImage* surface, const std::vector<ui::Point>& pts, const std::vector<int>& ringSizes,
+                     uint32_t argb, int cx0, int cy0, int cx1, int cy1, FillScratch& scratch) {
+  const int rows = cy1 - cy0;
+  if (rows <= 0 || cx1 <= cx0) return;
+  uint8_t* bits = surface->bits();
+  const int bpl = static_cast<int>(surface->bytesPerLine());
+  std::vector<int>& start = scratch.rowStart;
+  std::vector<float>& xs = scratch.crossings;
+  std::vector<uint8_t>& leftParity = scratch.leftParity;
+  start.assign(rows + 1, 0);
+  leftParity.assign(rows, 0);
+  // Edges wholly right of the clip box change nothing inside it; edges wholly left of it
+  // only flip whether a row starts inside the area.
+  enum Side { kInside, kLeft, kRight };
+  auto forEachEdge = [&](auto&& fn) {
+    size_t at = 0;
+    for (int size : ringSizes) {
+      if (size <= 0 || at + size > pts.size()) break;
+      for (int i = 0; i < size; ++i) {
+        const ui::Point& a = pts[at + i];
+        const ui::Point& b = pts[at + (i + 1 == size ? 0 : i + 1)];
+        if (a.y == b.y) continue;
+        const ui::Point& t = a.y < b.y ? a : b;
+        const ui::Point& u = a.y < b.y ? b : a;
+        // Rows whose centre lies in [t.y, u.y).
+        const int r0 = std::max(cy0, t.y), r1 = std::min(cy1, u.y);
+        if (r1 <= r0) continue;
+        const Side side = (a.x >= cx1 && b.x >= cx1) ? kRight : (a.x < cx0 && b.x < cx0) ? kLeft : kInside;
+        if (side != kRight) fn(t, u, r0, r1, side);
+      }
+      at += size;
+    }
+  };
+  forEachEdge([&](const ui::Point&, const ui::Point&, int r0, int r1, Side side) {
+    if (side == kLeft)
+      for (int r = r0; r < r1; ++r) leftParity[r - cy0] ^= 1;
+    else
+      for (int r = r0; r < r1; ++r) ++start[r - cy0 + 1];
+  });
+  for (int r = 0; r < rows; ++r) start[r + 1] += start[r];
+  const int total = start[rows];
+  xs.resize(total);
+  std::vector<int>& fillAt = scratch.rowFill;
+  fillAt.assign(start.begin(), start.end() - 1);
+  forEachEdge([&](const ui::Point& t, const ui::Point& u, int r0, int r1, Side side) {
+    if (side == kLeft) return;
+    const double slope = double(u.x - t.x) / double(u.y - t.y);
+    for (int r = r0; r < r1; ++r) xs[fillAt[r - cy0]++] = static_cast<float>(t.x + (r + 0.5 - t.y) * slope);
+  });
+  for (int r = 0; r < rows; ++r) {
+    float* b = xs.data() + start[r];
+    float* e = xs.data() + start[r + 1];
+    const bool insideAtLeft = leftParity[r];
+    if (e == b && !insideAtLeft) continue;
+    std::sort(b, e);
+    auto* line = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(cy0 + r) * bpl);
+    // Walk the crossings with the state at the clip box's left edge; past the last one the
+    // state holds to the right edge.
+    bool inside = insideAtLeft;
+    int from = cx0;
+    for (float* k = b; k != e; ++k) {
+      const int x = std::clamp(static_cast<int>(std::ceil(*k - 0.5f)), cx0, cx1);
+      if (inside && x > from) std::fill(line + from, line + x, argb);
+      inside = !inside;
+      from = x;
+    }
+    if (inside && cx1 > from) std::fill(line + from, line + cx1, argb);
   }
 }
 
@@ -215,8 +354,10 @@ void SymbolPainter::FillRings(const std::vector<ui::Point>& pts, const std::vect
   if (plain) {
     // Large depth and land areas are the bulk of a chart picture: they are filled here in
     // one pass over the surface, through the DC's mapping and clip box.
-    std::vector<ui::Point> device(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) device[i] = dc_->LPtoDP(pts[i]);
+    std::vector<ui::Point>& device = fill_.device;
+    device.resize(pts.size());
+    const DeviceMapping map(*dc_);
+    for (size_t i = 0; i < pts.size(); ++i) device[i] = map(pts[i]);
     const ui::Rect clipL = dc_->GetClipBox();
     const ui::Point a = dc_->LPtoDP({clipL.left, clipL.top}), b = dc_->LPtoDP({clipL.right, clipL.bottom});
     const int cx0 = std::max(0, std::min(a.x, b.x)), cy0 = std::max(0, std::min(a.y, b.y));
@@ -226,7 +367,7 @@ void SymbolPainter::FillRings(const std::vector<ui::Point>& pts, const std::vect
     const uint32_t argb = 0xFF000000u | (ui::GetRValue(c) << 16) | (ui::GetGValue(c) << 8) | ui::GetBValue(c);
     std::vector<int> sizes = ringSizes;
     if (sizes.empty()) sizes.push_back(static_cast<int>(pts.size()));
-    FillDeviceRings(surface, device, sizes, argb, cx0, cy0, cx1, cy1);
+    FillDeviceRings(surface, device, sizes, argb, cx0, cy0, cx1, cy1, fill_);
     return;
   }
   if (ringSizes.size() <= 1) {

@@ -13,6 +13,14 @@
 
 namespace chart {
 
+// Work space of the area fill, kept between areas.
+struct FillScratch {
+  std::vector<int> rowStart, rowFill;
+  std::vector<float> crossings;
+  std::vector<ui::Point> device;
+  std::vector<uint8_t> leftParity;
+};
+
 class SymbolPainter {
  public:
   explicit SymbolPainter(ui::DC* dc);
@@ -51,6 +59,9 @@ class SymbolPainter {
 
  private:
   ui::Font* FontFor(int height, int weight);
+  bool FastLines() const;
+  void DeviceClip(int* cx0, int* cy0, int* cx1, int* cy1) const;
+  void FastPolyline(const ui::Point* pts, int n, int on, int off);
 
   ui::DC* dc_;
   struct PenKey { uint32_t colour; int width, style; };
@@ -58,6 +69,7 @@ class SymbolPainter {
   std::vector<std::pair<uint32_t, std::unique_ptr<ui::Brush>>> brushes_;
   std::vector<std::pair<int, std::unique_ptr<ui::Font>>> fonts_;
   std::vector<std::pair<int, int>> digitWidths_;
+  FillScratch fill_;
   ui::Pen* currentPen_ = nullptr;
   uint32_t penColour_ = 0;
   int penWidth_ = 0, penStyle_ = 0;

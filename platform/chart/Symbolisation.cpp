@@ -138,7 +138,7 @@ void StrokeParts(TMapContext* ctx, MapObject* g, uint32_t colour, int width, int
   SymbolPainter& p = P(ctx);
   p.SetPen(colour, width);
   const int parts = symb::PartCount(g);
-  std::vector<ui::Point> ring;
+  thread_local std::vector<ui::Point> ring;
   for (int i = 0; i < parts; ++i) {
     int n = 0;
     const Point* pts = symb::Part(g, i, &n);
@@ -151,8 +151,10 @@ void StrokeParts(TMapContext* ctx, MapObject* g, uint32_t colour, int width, int
 }
 
 void FillParts(TMapContext* ctx, MapObject* g, uint32_t colour) {
-  std::vector<ui::Point> pts, ring;
-  std::vector<int> sizes;
+  thread_local std::vector<ui::Point> pts, ring;
+  thread_local std::vector<int> sizes;
+  pts.clear();
+  sizes.clear();
   const int parts = symb::PartCount(g);
   for (int i = 0; i < parts; ++i) {
     int n = 0;

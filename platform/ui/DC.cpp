@@ -621,7 +621,11 @@ MemoryDC::MemoryDC() : DC(nullptr), initial_(std::make_unique<Bitmap>(1, 1)) {
   SetSurface(&bitmap_->Image());
 }
 
-MemoryDC::~MemoryDC() { Flush(); }
+MemoryDC::~MemoryDC() {
+  Flush();
+  // The DC's own bitmap goes with it; the base must not look at it afterwards.
+  BitmapGone(initial_.get());
+}
 
 Bitmap* CreateCompatibleBitmap(const DC&, int width, int height) { return new Bitmap(width, height); }
 

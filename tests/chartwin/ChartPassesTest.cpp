@@ -60,6 +60,8 @@ class ChartPasses : public ::testing::Test {
   }
   void SetUp() override {
     if (!db_) GTEST_SKIP() << "no NOAA cell in the shared data";
+    kept_ = {MainView.ViewTransformScale, MainView.ViewTransformCentre, InsetView.ViewTransformScale,
+             InsetView.ViewTransformCentre};
     chart_.settings.ClientRect = {0, 0, 1920, 1080};
     chart_.Level = 4;
     chart_.BandScale = chart::BandScaleTable[4];
@@ -68,6 +70,18 @@ class ChartPasses : public ::testing::Test {
     chart_.MaxDepthSetting = 100;
     MainView.setAzimuth(0, 1);
     MainView.Rebuild(chart_.DisplayScale, kCellCentre, 140, 105, 4096, 4096);
+  }
+
+  // The two views outlive every test: they go back to what the program starts with.
+  void TearDown() override {
+    if (!db_) return;
+    MainView.ReleaseMap();
+    InsetView.ReleaseMap();
+    MainView.ViewTransformScale = kept_.mainScale;
+    MainView.ViewTransformCentre = kept_.mainCentre;
+    InsetView.ViewTransformScale = kept_.insetScale;
+    InsetView.ViewTransformCentre = kept_.insetCentre;
+    MainView.setAzimuth(0, 1);
   }
 
   // Pixels of the image that differ from its first pixel's fill colour.
@@ -83,6 +97,12 @@ class ChartPasses : public ::testing::Test {
   static inline std::unique_ptr<chart::TCm93Dictionary> dict_;
   static inline std::unique_ptr<chart::TCm93Db> db_;
   static inline std::unique_ptr<chart::TPresLib> pres_;
+  struct {
+    double mainScale;
+    chart::GeoPoint mainCentre;
+    double insetScale;
+    chart::GeoPoint insetCentre;
+  } kept_{};
   TestChart chart_;
   const chart::Rect window_ = chartwin::ClientRectInWindow({0, 0, 1920, 1080});
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +13,12 @@
 #include <memory>
 #include <set>
 
+#include "chartwin/MapWindow.h"
+#include "platform/chart/BandScales.h"
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
 #include "platform/ui/SysColors.h"
+#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/MainFrame.h"
@@ -198,6 +202,10 @@ class ShellApp : public ::testing::Test {
     std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
     std::strcpy(ProgramFolder, folder_.c_str());
     std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
+    // The MDI client opens the chart window, which opens the user database.
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
     setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
     ResetChartPaletteForTesting();
     app_ = new KavlonApp();
@@ -306,4 +314,42 @@ TEST_F(ShellApp, RebuildKeepsTheZoomAndSkipsButtonsNotOnTheBar) {
   app_->SendCommand(120);
   EXPECT_EQ(CourseUp, savedCourse ? 0 : 1);
   CourseUp = savedCourse;
+}
+
+TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt) {
+  TMapWindow* chart = Client()->ChartWindow;
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(TheMapWindow, chart);
+  EXPECT_TRUE(chart->IsWindow());
+  EXPECT_EQ(chart->Centre, (chart::GeoPoint{chart::deg2nrm(10.0), chart::deg2nrm(59.0)}));
+
+  const int savedCounter = AutoLevelCounter;
+  AutoLevelCounter = 0;
+  ZoomFactor = 2;
+  app_->SendCommand(113);
+  EXPECT_EQ(Client()->ChartWindow, chart) << "one chart window for the run";
+  EXPECT_EQ(chart->Level, 3);
+  EXPECT_EQ(ChartBand, 4);
+  EXPECT_EQ(ZoomFactor, 1) << "the band's own scale, unless the automatic choice holds";
+  EXPECT_EQ(chart->BandScale, chart::BandScaleTable[3]);
+  EXPECT_EQ(chart->DisplayScale, chart::DisplayScaleTable[3]);
+
+  // Held by the automatic choice, the zoom stays and divides the band's scale.
+  AutoLevelCounter = -1240;
+  ZoomFactor = 2;
+  app_->SendCommand(114);
+  EXPECT_EQ(chart->DisplayScale, chart::DisplayScaleTable[4] / 2);
+  EXPECT_EQ(app_->ScaleGadget->GetScale(), chart->DisplayScale) << "the status bar shows the new scale";
+  if (app_->ZoomGadget) {
+    EXPECT_EQ(app_->ZoomGadget->GetText(), "x 2");
+  }
+
+  LevelRequest = -1;
+  ui::CommandEnabler ce(110);
+  Client()->CeChartBand(ce);
+  EXPECT_EQ(LevelRequest, -2);
+  EXPECT_EQ(chart->Level, 7);
+  EXPECT_EQ(ChartBand, 0);
+  AutoLevelCounter = savedCounter;
+  ZoomFactor = 1;
 }
