@@ -13,6 +13,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Resources.h"
 #include "shell/GlobalServices.h"
+#include "shell/KavlonApp.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/Database.h"
@@ -83,6 +84,22 @@ void TMapWindow::SetupWindow() {
   if (ShowTideStations && TideState != 0) TideState = 2;
   OwnPosition.y = 0;
   RadarRotation = 'H';
+
+  if (View3DAvailable) {
+    if (View3DSettings[kView3DDepthFactor] == 0) View3DSettings[kView3DDepthFactor] = 5;
+    if (Relief2D == 0 && View3DSettings[kView3DReliefColour] == 0) {
+      Relief2D = 1;
+      View3DSettings[kView3DReliefColour] = 1;
+    }
+    for (int word = 4; word < 8; ++word) View3DRecord[word] = -1;  // no own ship, no look-ahead point
+    const chartwin::Window3DRect r = chartwin::View3DWindowRect(
+        DualMonitor != 0, {ScreenPixels.cx, ScreenPixels.cy}, {SecondMonitorSize.cx, SecondMonitorSize.cy}, AsWindow != 0);
+    View3DRecord[20] = r.w;
+    View3DRecord[21] = r.h;
+    View3DRecord[22] = r.x;
+    View3DRecord[23] = r.y;
+    if (_tPutRec) _tPutRec(View3DRecord, sizeof View3DRecord);
+  }
 }
 
 TMapWindow::~TMapWindow() {

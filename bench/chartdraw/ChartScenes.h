@@ -30,7 +30,7 @@ inline PictureSpec WorldAt(double scale, double lon, double lat, int level) {
 }
 
 inline const Scene kScenes[] = {
-    {"noaa_20000", NoaaAt(20000)},
+    {"noaa_20000", NoaaAt(20000, -76.45, 38.95)},  // the approach to Annapolis
     {"noaa_50000", NoaaAt(50000)},
     {"noaa_200000", NoaaAt(200000, -76.31, 38.70)},
     {"noaa_sectors_20000", [] {

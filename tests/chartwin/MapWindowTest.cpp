@@ -390,4 +390,43 @@ TEST_F(MapWindowTest, RecentringOnTheSameCentreChangesNothing) {
   EXPECT_EQ(MainView.ViewTransformCentre, window->Centre);
 }
 
+
+// What the mailbox library was handed at set-up.
+std::vector<int32_t> handedRecord;
+void RecordPut(void* record, int length) {
+  handedRecord.assign(static_cast<int32_t*>(record), static_cast<int32_t*>(record) + length / 4);
+}
+
+TEST_F(MapWindowTest, WithThe3DLinkSetUpHandsTheViewRecordOver) {
+  struct Case {
+    uint8_t asWindow;
+    int32_t y;
+  };
+  for (const Case c : {Case{0, 33}, Case{1, 51}}) {
+    View3DAvailable = 1;
+    AsWindow = c.asWindow;
+    _tPutRec = RecordPut;
+    handedRecord.clear();
+    View3DSettings[kView3DDepthFactor] = 0;
+    Open();
+    ASSERT_EQ(handedRecord.size(), 31u);
+    EXPECT_EQ(handedRecord[4], -1) << "no own ship yet";
+    EXPECT_EQ(handedRecord[7], -1);
+    // A single monitor of 1280 x 1024: the 3D window takes 40 % in the top right corner.
+    EXPECT_EQ(handedRecord[20], 512);
+    EXPECT_EQ(handedRecord[21], 409);
+    EXPECT_EQ(handedRecord[22], 759);
+    EXPECT_EQ(handedRecord[23], c.y);
+    EXPECT_EQ(View3DSettings[kView3DDepthFactor].load(), 5) << "a depth factor of 0 becomes 5";
+    window.reset();
+    isam::CloseAllFiles();
+  }
+  View3DAvailable = 0;
+  handedRecord.clear();
+  Open();
+  EXPECT_TRUE(handedRecord.empty()) << "without the 3D link nothing is handed over";
+  _tPutRec = nullptr;
+  AsWindow = 0;
+}
+
 }  // namespace

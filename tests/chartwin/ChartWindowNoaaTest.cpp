@@ -1,0 +1,139 @@
+// The whole program's chart window over the real NOAA cell: started as the program starts it
+// (application object, frame, MDI client, chart window at the world band), then centred on
+// the cell and switched to its band. Skipped without the shared data. With
+// FEROLUND_SCREENSHOT_DIR set, the pictures are written there as PNG files for a look.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <vector>
+#include <filesystem>
+#include <string>
+
+#include "chartwin/ChartEngineAccess.h"
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindow.h"
+#include "platform/chart/BandScales.h"
+#include "platform/chart/ColorsMap.h"
+#include "platform/isam/Isam.h"
+#include "platform/os/Quit.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "shell/MdiClient.h"
+#include "shell/Palette.h"
+#include "userdata/SetupRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kCellLon = -76.40, kCellLat = 38.95;  // Annapolis approach, inside the cell
+constexpr int kCellLevel = 4;                         // the cell's usage band (approach)
+
+class ChartWindowNoaa : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
+    if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+    mainScale_ = MainView.ViewTransformScale;
+    mainCentre_ = MainView.ViewTransformCentre;
+    std::string pattern = (fs::temp_directory_path() / "chartwin-noaa-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    fs::copy_file(fs::path(FEROLUND_SOURCE_DIR) / "demo" / "VARUZARU.INI", fs::path(folder_) / "VARUZARU.INI");
+    std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder_.c_str());
+    std::snprintf(Cm93Root, sizeof Cm93Root, "%s", enc.c_str());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
+    ChartBufferSize = 256 << 20;
+    AsWindow = 1;
+    ResetChartPaletteForTesting();
+    app_ = new KavlonApp();
+    app_->InitMainWindow();
+    app_->GetMainWindow()->Create();
+    QApplication::processEvents();
+  }
+
+  void TearDown() override {
+    if (folder_.empty()) return;
+    delete app_;
+    app_ = nullptr;
+    // The main view outlives the program's windows: back to its start.
+    MainView.ReleaseMap();
+    MainView.ViewTransformScale = mainScale_;
+    MainView.ViewTransformCentre = mainCentre_;
+    MainView.setAzimuth(0.0f, 1);
+    isam::CloseAllFiles();
+    int code = 0;
+    os::TakeQuitRequest(&code);
+    ResetChartPaletteForTesting();
+    unsetenv("FEROLUND_CHART_CACHE");
+    fs::remove_all(folder_);
+  }
+
+  // Lets the chart window paint what it has now and returns the window's picture.
+  QImage Shown(const char* name) {
+    TheMapWindow->UpdateWindow();
+    QApplication::processEvents();
+    QImage picture = TheMapWindow->Surface()->copy();
+    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR")) {
+      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
+      if (QWidget* top = app_->GetMainWindow()->Widget())
+        top->grab().save(QString::fromStdString((fs::path(dir) / (std::string("frame-") + name)).string()));
+    }
+    return picture;
+  }
+
+  static int DistinctColours(const QImage& picture) {
+    std::vector<QRgb> seen;
+    for (int y = 0; y < picture.height(); y += 3)
+      for (int x = 0; x < picture.width(); x += 3) {
+        const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+      }
+    return static_cast<int>(seen.size());
+  }
+
+  std::string folder_;
+  KavlonApp* app_ = nullptr;
+  double mainScale_ = 0;
+  chart::GeoPoint mainCentre_{};
+};
+
+TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
+  ASSERT_NE(TheMapWindow, nullptr);
+  EXPECT_EQ(TheMapWindow->Level, chart::kWorldLevel);
+  const QImage world = Shown("world.png");
+  EXPECT_GT(DistinctColours(world), 2) << "coastlines: land and sea";
+
+  FollowShip = 0;  // no fix: the view stays where it is put
+  TheMapWindow->CentreChartOn(kCellLon, kCellLat);
+  app_->SendCommand(110 + kCellLevel);
+  ASSERT_EQ(TheMapWindow->Level, kCellLevel);
+  EXPECT_TRUE(CentreHasChartData);
+  EXPECT_TRUE(TheMapWindow->HasChartDataAt(kCellLevel, &TheMapWindow->Centre));
+  const uint64_t before = chartwin::ChartQueriesOpened();
+  const QImage cell = Shown("cell-band.png");
+  EXPECT_GT(chartwin::ChartQueriesOpened(), before);
+  EXPECT_GT(DistinctColours(cell), 4) << "depth areas, land, soundings and symbols of the cell";
+  EXPECT_NE(cell, world);
+
+  // The detailed band next to it has no cell here: the picture falls back to the background
+  // with the graticule, and the band buttons know where chart data is.
+  app_->SendCommand(110 + kCellLevel + 1);
+  EXPECT_FALSE(CentreHasChartData);
+  Shown("finer-band.png");
+  app_->SendCommand(110 + kCellLevel);
+  EXPECT_TRUE(BandHasData[kCellLevel]);
+  EXPECT_FALSE(BandHasData[kCellLevel + 1]);
+}
+
+}  // namespace
