@@ -31,6 +31,7 @@
 #include "platform/ui/Frame.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 namespace {
@@ -390,6 +391,30 @@ TEST_F(MapWindowTest, RecentringOnTheSameCentreChangesNothing) {
   EXPECT_EQ(MainView.ViewTransformCentre, window->Centre);
 }
 
+
+TEST_F(MapWindowTest, ClosingSavesTheUnsavedSeabedBlockBeforeTheDatabaseCloses) {
+  View3DAvailable = 1;
+  Open();
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->LoadSaveSeabedTile(true, false, 7, 5);
+  {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    SeabedTile.Cells[3][4] = TSeabedCell{3, 4, 123, 2};
+  }
+  SeabedDirty = 1;
+  window.reset();
+  EXPECT_EQ(SeabedDirty.load(), 0);
+
+  {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    SeabedTile.Cells[3][4] = TSeabedCell{};
+  }
+  DbaseWin again;
+  again.SetupWindow();
+  again.LoadSaveSeabedTile(true, false, 7, 5);
+  EXPECT_EQ(SeabedTile.Cells[3][4].Depth, 123) << "the block reached the store";
+  View3DAvailable = 0;
+}
 
 // What the mailbox library was handed at set-up.
 std::vector<int32_t> handedRecord;
