@@ -100,6 +100,8 @@ class MapWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
+    delete client_;  // the frame does not own its client
+    client_ = nullptr;
     // The main view outlives every window: give it back as the program starts with it.
     MainView.ReleaseMap();
     MainView.ViewTransformScale = mainScale_;
@@ -172,7 +174,8 @@ TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {
   ASSERT_NE(MainView.map(), nullptr);
   EXPECT_EQ(MainView.ViewTransformScale, chart::DisplayScaleTable[7]);
   EXPECT_EQ(MainView.ViewTransformCentre, (chart::GeoPoint{chart::deg2nrm(10.0), chart::deg2nrm(59.0)}));
-  EXPECT_EQ(NavRecord.latitude, 90.0) << "no fix until the first accepted one";
+  const double latitude = NavRecord.latitude;  // a packed field: read by value
+  EXPECT_EQ(latitude, 90.0) << "no fix until the first accepted one";
   EXPECT_EQ(RadarRotation, 'H');
   for (int i = 0; i < 12; ++i) EXPECT_NE(window->Pens[i], nullptr) << i;
   EXPECT_TRUE(boxes.empty());
