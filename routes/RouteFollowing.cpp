@@ -171,7 +171,8 @@ void FollowRoute() {
   if (a >= 1) {
     const TWaypoint& leg = rows[a - 1];
     CrossTrackError = d * std::sin((b - leg.legBearing) * kRadPerDeg);
-    ActiveIndexDistance = static_cast<int32_t>(std::min<uint32_t>(leg.indexDistance, INT32_MAX));
+    const uint32_t lane = leg.indexDistance;  // a copy: the row is packed
+    ActiveIndexDistance = static_cast<int32_t>(std::min<uint32_t>(lane, INT32_MAX));
   } else {
     ActiveIndexDistance = 0;
   }

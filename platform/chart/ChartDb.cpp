@@ -165,6 +165,24 @@ void TCm93Db::AddCell(const std::string& base) {
     ChartStatus("Kartcelle " + slot->info.name + " ikke lest: ukjent bruksområde");
     return;
   }
+  // The same cell found twice (an old edition left in another folder): the newer edition,
+  // or the one with more updates, is the chart; the other would show what was corrected.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Slot& other = *slots_[i];
+    if (other.coastlines || other.info.name != slot->info.name) continue;
+    const auto rank = [](const CellInfo& c) { return std::pair(c.edition, c.updateNumber); };
+    const bool newer = rank(slot->info) > rank(other.info);
+    const std::string& dropped = newer ? other.info.path : slot->info.path;
+    ChartStatus("Kartcelle " + slot->info.name + ": eldre utgave ikke brukt (" + dropped + ")");
+    if (!newer) return;
+    for (auto& band : bands_) band.erase(std::remove(band.begin(), band.end(), i), band.end());
+    other = std::move(*slot);
+    cells_[i] = other.info;
+    for (int l = 0; l < 8; ++l) {
+      if (other.levelMask & (1u << l)) bands_[l].push_back(i);
+    }
+    return;
+  }
   cells_.push_back(slot->info);
   const size_t index = slots_.size();
   for (int l = 0; l < 8; ++l) {

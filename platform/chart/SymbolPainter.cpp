@@ -148,6 +148,18 @@ void SymbolPainter::Polygon(const ui::Point* pts, int n) {
 
 namespace {
 
+// A run of pixels of one colour, two at a time where the run is long.
+inline void FillSpan(uint32_t* p, int n, uint32_t argb) {
+  if (n <= 0) return;
+  if ((reinterpret_cast<uintptr_t>(p) & 7) && n > 0) *p++ = argb, --n;
+  const uint64_t two = (static_cast<uint64_t>(argb) << 32) | argb;
+  auto* q = reinterpret_cast<uint64_t*>(p);
+  int pairs = n >> 1;
+  for (; pairs >= 4; pairs -= 4, q += 4) q[0] = two, q[1] = two, q[2] = two, q[3] = two;
+  for (; pairs > 0; --pairs) *q++ = two;
+  if (n & 1) *reinterpret_cast<uint32_t*>(q) = argb;
+}
+
 // A one-pixel line from a to b (b excluded, as GDI draws lines) in device pixels, clipped to
 // [cx0, cx1) x [cy0, cy1), with an optional dash pattern (on, off pixels; phase carried on).
 void DeviceLine(uint8_t* bits, int bpl, ui::Point a, ui::Point b, uint32_t argb, int cx0, int cy0, int cx1, int cy1,
@@ -158,6 +170,21 @@ void DeviceLine(uint8_t* bits, int bpl, ui::Point a, ui::Point b, uint32_t argb,
   if (steps == 0) return;
   const int base = phase;
   phase = static_cast<int>((phase + steps) % 1000000007LL);
+  const int period = on + off;
+  if (x0 >= cx0 && x0 < cx1 && y0 >= cy0 && y0 < cy1 && x1 >= cx0 && x1 < cx1 && y1 >= cy0 && y1 < cy1) {
+    // Wholly inside, the common case: plain Bresenham.
+    const int64_t sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+    int64_t err = dxAll - dyAll, x = x0, y = y0;
+    int dash = period > 0 ? base % period : 0;
+    for (int64_t i = 0; i < steps; ++i) {
+      if (period == 0 || dash < on) reinterpret_cast<uint32_t*>(bits + y * bpl)[x] = argb;
+      if (period > 0 && ++dash == period) dash = 0;
+      const int64_t e2 = 2 * err;
+      if (e2 > -dyAll) err -= dyAll, x += sx;
+      if (e2 < dxAll) err += dxAll, y += sy;
+    }
+    return;
+  }
   // The range of steps inside the clip box (one pixel of slack), by Liang-Barsky.
   double t0 = 0, t1 = 1;
   const double fx = double(x1 - x0), fy = double(y1 - y0);
@@ -178,7 +205,6 @@ void DeviceLine(uint8_t* bits, int bpl, ui::Point a, ui::Point b, uint32_t argb,
     return;
   const int64_t first = static_cast<int64_t>(std::floor(t0 * steps));
   const int64_t last = std::min<int64_t>(steps, static_cast<int64_t>(std::ceil(t1 * steps)) + 1);
-  const int period = on + off;
   const int64_t sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
   const bool xMajor = dxAll >= dyAll;
   const int64_t major = xMajor ? dxAll : dyAll, minor = xMajor ? dyAll : dxAll;
@@ -336,11 +362,11 @@ void FillDeviceRings(QImage* surface, const std::vector<ui::Point>& pts, const s
     int from = cx0;
     for (float* k = b; k != e; ++k) {
       const int x = std::clamp(static_cast<int>(std::ceil(*k - 0.5f)), cx0, cx1);
-      if (inside && x > from) std::fill(line + from, line + x, argb);
+      if (inside && x > from) FillSpan(line + from, x - from, argb);
       inside = !inside;
       from = x;
     }
-    if (inside && cx1 > from) std::fill(line + from, line + cx1, argb);
+    if (inside && cx1 > from) FillSpan(line + from, cx1 - from, argb);
   }
 }
 

@@ -459,3 +459,31 @@ TEST_F(FixtureDb, ADamagedCacheIsReadAgainFromTheCell) {
     EXPECT_EQ(countAll(db), objects) << round;
   }
 }
+
+TEST_F(FixtureDb, OfACellFoundTwiceTheNewerEditionIsTheChart) {
+  // Found in this order: an old edition in another band, the new one, an older one.
+  charttest::WriteSmallCell(tmp.sub("charts/a-old") + "/NO5DUP01.000", 4, 10, 60, 0.5, 2);
+  charttest::WriteSmallCell(tmp.sub("charts/b-new") + "/NO5DUP01.000", 5, 20, 60, 0.5, 3);
+  charttest::WriteSmallCell(tmp.sub("charts/c-older") + "/NO5DUP01.000", 5, 30, 60, 0.5, 1);
+  TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
+  ASSERT_EQ(db.cells().size(), 1u);
+  EXPECT_EQ(db.cells()[0].edition, 3);
+  EXPECT_NE(db.cells()[0].path.find("/b-new/"), std::string::npos);
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) { return m.find("eldre utgave") != std::string::npos; }),
+            2);
+  // Only the new edition answers, in its own band.
+  auto countAt = [&](double lon, double scale) {
+    TGdbQuery q(db);
+    TGdbQueryBlock all;
+    const GeoPoint p{deg2nrm(lon), deg2nrm(60.25)};
+    int n = 0;
+    if (q.open(GeoRect{p.x - 10, p.y - 10, p.x + 10, p.y + 10}, static_cast<unsigned long>(scale), &all)) {
+      while (q.next()) ++n;
+    }
+    return n;
+  };
+  EXPECT_GT(countAt(20.25, BandScaleTable[5]), 0);
+  EXPECT_EQ(countAt(10.25, BandScaleTable[4]), 0);
+  EXPECT_EQ(countAt(30.25, BandScaleTable[5]), 0);
+}

@@ -54,7 +54,7 @@ int ObjectClassCode(const std::string& acronym) {
 
 }  // namespace
 
-S57Cell::S57Cell(const std::string& path, int usageBand, int scale) {
+S57Cell::S57Cell(const std::string& path, int usageBand, int scale, int edition) {
   GDALAllRegister();
   GDALDriverH drv = GDALGetDriverByName("S57");
   char** opts = nullptr;
@@ -63,7 +63,7 @@ S57Cell::S57Cell(const std::string& path, int usageBand, int scale) {
   opts = CSLSetNameValue(opts, "S57_AGEN", std::to_string(kAgency).c_str());
   opts = CSLSetNameValue(opts, "S57_COMF", "10000000");
   opts = CSLSetNameValue(opts, "S57_SOMF", "10");
-  opts = CSLSetNameValue(opts, "S57_EDTN", "1");
+  opts = CSLSetNameValue(opts, "S57_EDTN", std::to_string(edition).c_str());
   opts = CSLSetNameValue(opts, "S57_UPDN", "0");
   ds_ = drv ? GDALCreate(drv, path.c_str(), 0, 0, 0, GDT_Unknown, opts) : nullptr;
   CSLDestroy(opts);
@@ -215,8 +215,8 @@ int S57Cell::area(const std::string& cls, std::vector<LonLat> ring, const Attrs&
   return feature(cls, 3, {130}, {id}, {1}, {1}, attrs, {});
 }
 
-void WriteSmallCell(const std::string& path, int usageBand, double lon0, double lat0, double size) {
-  S57Cell c(path, usageBand, 50000);
+void WriteSmallCell(const std::string& path, int usageBand, double lon0, double lat0, double size, int edition) {
+  S57Cell c(path, usageBand, 50000, edition);
   const std::vector<LonLat> box{{lon0, lat0}, {lon0 + size, lat0}, {lon0 + size, lat0 + size}, {lon0, lat0 + size}};
   c.area("M_COVR", box, {{"CATCOV", "1"}});
   c.area("LNDARE", {{lon0, lat0}, {lon0 + size / 4, lat0}, {lon0 + size / 4, lat0 + size / 4}});

@@ -16,7 +16,7 @@ using LonLat = std::pair<double, double>;
 class S57Cell {
  public:
   // usageBand: DSID INTU (1..6); scale: compilation scale.
-  S57Cell(const std::string& path, int usageBand, int scale);
+  S57Cell(const std::string& path, int usageBand, int scale, int edition = 1);
   ~S57Cell();
   S57Cell(const S57Cell&) = delete;
   S57Cell& operator=(const S57Cell&) = delete;
@@ -45,6 +45,6 @@ class S57Cell {
 };
 
 // A tiny valid cell with one coverage area and one land area, for tests that need many.
-void WriteSmallCell(const std::string& path, int usageBand, double lon0, double lat0, double size);
+void WriteSmallCell(const std::string& path, int usageBand, double lon0, double lat0, double size, int edition = 1);
 
 }  // namespace charttest

@@ -333,3 +333,29 @@ TEST_F(ChartDrawing, NamesOfSeaAreasAreWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapContextWords, DetailValueAndSimplifiedMode) {
+  const GeoRect r{0, 0, 10, 10};
+  struct Case { int details, presMode, mode; } cases[] = {{0, 0, 0}, {-1, 0, 0}, {3, 0, 0}, {-2, 0, kModeSimplified},
+                                                           {0, kPresSimplified, kModeSimplified}};
+  for (const auto& c : cases) {
+    TMapContext ctx(nullptr, nullptr, r, c.details, 0, c.presMode);
+    EXPECT_EQ(ctx.details(), c.details);
+    EXPECT_EQ(ctx.mode(), c.mode) << c.details << " " << c.presMode;
+    EXPECT_EQ(ctx.Draw(nullptr), 0);
+  }
+}
+
+TEST_F(ChartDrawing, HighlightRingsTheObject) {
+  Cell().Point("BOYLAT", kCentre, {{"BOYSHP", "2"}, {"COLOUR", "4"}, {"CATLAM", "1"}});
+  Open();
+  const QPoint at = PixelOf(kCentre, 20000);
+  const QRect ring(at.x() - 18, at.y() - 18, 36, 36);
+  EXPECT_EQ(CountColour(Render(20000, 0), PaletteRgb(kCmHighlight), ring), 0);
+  EXPECT_GT(CountColour(Render(20000, 2), PaletteRgb(kCmHighlight), ring), 40);
+  EXPECT_GT(CountColour(Render(20000, 0), PaletteRgb(kCmGreen), ring), 20) << "the buoy in its colour";
+}
+
+}  // namespace

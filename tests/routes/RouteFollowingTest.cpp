@@ -527,3 +527,43 @@ TEST_F(RouteFollowing, OnTheWaypointTheLastBearingStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A route sent by another plotter is received, followed and sent on to the autopilot.
+TEST_F(RouteFollowing, AReceivedRouteIsFollowedAndSentOn) {
+  using navtest::Nmea;
+  navtest::Feed(0, Nmea("GPWPL,6000.000,N,00500.000,E,1") + Nmea("GPWPL,6030.000,N,00500.000,E,2") +
+                       Nmea("GPWPL,6030.000,N,00600.000,E,3") + Nmea("GPRTE,1,1,c,0,1,2,3"));
+  ASSERT_EQ(RoutePointCount, 3);
+  ASSERT_EQ(ActiveRouteId.load(), 0xffff);
+  ASSERT_EQ(RouteActivationPending.load(), 1);
+
+  // The timer's activation, the ship short of the first waypoint.
+  RouteActivationPending = 0;
+  NmeaOutRte = 1;
+  Activate(Deg(5, 59.9));
+  ASSERT_EQ(RoutePointCount, 4);
+  ASSERT_EQ(ActiveWaypoint, 1);
+  // A route received while it is followed leaves the rows alone.
+  navtest::Feed(0, Nmea("GPWPL,1000.000,N,01000.000,E,4") + Nmea("GPRTE,1,1,c,0,4"));
+  ASSERT_EQ(RoutePointCount, 4);
+
+  NmeaOutRmbTicks = NmeaOutApbTicks = 1;
+  ResetNmeaOutput();
+  ComposeNmeaOutput();  // first cycle: the route list only
+  Fix(From(Deg(5, 60.25), 270, 0.1));  // on the first leg of the received route
+  ASSERT_EQ(ActiveWaypoint, 2);        // the first waypoint was passed
+  SendRouteFlag = 1;
+  auto text = ComposeNmeaOutput();
+  EXPECT_NE(text.find("$GPRMB,V,0.10,R,2,3,6030.000,N,00500.000,E,15.00,"), std::string::npos) << text;
+  EXPECT_NE(text.find("$GPAPB,V,A,0.10,R,N,V,A,360.0,M,3,000.4,M,,"), std::string::npos) << text;  // passed this fix
+  EXPECT_NE(text.find(Nmea("GPWPL,6000.000,N,00500.000,E,2") + Nmea("GPWPL,6030.000,N,00500.000,E,3") +
+                      Nmea("GPWPL,6030.000,N,00600.000,E,4") + Nmea("GPRTE,1,1,w,Rt,2,3,4")),
+            std::string::npos)
+      << text;
+  NmeaOutRmbTicks = NmeaOutApbTicks = 0;
+  ResetNmeaOutput();
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The text list of $PFRX records that other equipment writes ("ferol.lst" or a chosen .lst
+// file): soundings, symbols, lines, zones, tracks and routes with their points and notes.
+#include <cstdint>
+#include <string>
+
+struct TransferCounts {
+  int tracks = 0, routes = 0, symbols = 0, lines = 0, errors = 0, depths = 0;
+  bool depthRefused = false;   // a sounding was refused; the reading stopped there
+};
+
+struct ListImportChoice {
+  bool tracks = false, routes = false, symbols = false, lines = false;
+  bool depths = false;   // soundings only ($PFRXD); the object records are passed over
+  bool area = false;     // soundings outside ExportArea are passed over
+};
+
+// Reads the list at `path` (mapped) into the store. False when it cannot be opened.
+bool ImportListFile(const std::string& path, const ListImportChoice& choice, TransferCounts& counts);
+
+// Blanks the first n commas of line and returns the index just after the n-th (the line's
+// length when it has fewer).
+int BlankCommas(int n, char* line);
+// A $PFRXP line: value A, position in store units; returns value B. False (through ok) when
+// the line does not scan.
+float ParsePointLine(int* valueA, int32_t* latitude, int32_t* longitude, char* line, bool* ok = nullptr);
