@@ -13,6 +13,7 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/DC.h"
 #include "shell/Globals.h"
+#include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/Export3D.h"
 #include "userdata/SeabedGrid.h"
@@ -114,7 +115,6 @@ bool Walk::ColumnInRange(int16_t row, int16_t column) const {
 }
 
 bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int count, Source source) {
-  SeabedLonScale = ComputeSeabedLonScale(row, true);
   for (int i = 0; i < count; ++i) {
     const TSeabedCell& c = cells[i];
     if (c.Depth == 0) continue;
