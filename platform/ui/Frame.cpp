@@ -98,6 +98,11 @@ void MDIChild::PlaceWidget() {
   }
 }
 
+MDIChild::~MDIChild() {
+  if (auto* client = dynamic_cast<MDIClient*>(GetParent()))
+    if (client->active_ == this) client->EvMDIDestroy(this);
+}
+
 void MDIChild::Destroy() {
   if (IsWindow())
     if (auto* client = dynamic_cast<MDIClient*>(GetParent())) client->EvMDIDestroy(this);
