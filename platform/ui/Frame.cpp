@@ -98,10 +98,9 @@ void MDIChild::PlaceWidget() {
   }
 }
 
-MDIChild::~MDIChild() {
-  if (auto* client = dynamic_cast<MDIClient*>(GetParent()))
-    if (client->active_ == this) client->EvMDIDestroy(this);
-}
+// A child deleted while its window exists: the window's own destructor no longer reaches this
+// class's Destroy, so the client is told here and does not keep it as its active child.
+MDIChild::~MDIChild() { MDIChild::Destroy(); }
 
 void MDIChild::Destroy() {
   if (IsWindow())

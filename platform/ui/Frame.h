@@ -46,7 +46,6 @@ class MDIClient : public Window {
 class MDIChild : public Window {
  public:
   MDIChild(MDIClient& parent, const std::string& title);
-  // A child deleted without Destroy() first must not stay the client's active child.
   ~MDIChild() override;
   void Destroy() override;
 
