@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/Database.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 TMapWindow* TheMapWindow = nullptr;
@@ -103,8 +104,9 @@ void TMapWindow::SetupWindow() {
 }
 
 TMapWindow::~TMapWindow() {
-  // The settings record with the unsaved track points goes to the store first; then the
-  // files are closed, so that nothing written this run is left open behind the window.
+  // The seabed block and the settings record with the unsaved track points go to the store
+  // first; then the files are closed, so that nothing written this run is left open.
+  SaveDirtySeabedTile();
   if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
   delete Database;
   Database = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
+#include "userdata/SeabedWalk.h"
 #include "userdata/SetupRecord.h"
 
 namespace {
@@ -45,6 +46,21 @@ class WindowMapping {
   int mode_;
   ui::Size winExt_, vpExt_;
   ui::Point vpOrg_, winOrg_;
+};
+
+// The main view as the seabed walk sees it while it draws the surveyed soundings.
+class SeabedDrawView : public SeabedWalkWindow {
+ public:
+  SeabedDrawView(const TMapWindowCore& view, double displayScale) : view_(view), displayScale_(displayScale) {}
+  chart::Point ToWindow(const chart::GeoPoint& position) const override { return view_.GeoToWindow(position); }
+  double DisplayScale() const override { return displayScale_; }
+  // Drawing neither picks nor edits a sounding.
+  chart::Point CursorWindowPoint() const override { return {}; }
+  void RunDepthEditDialog() override {}
+
+ private:
+  const TMapWindowCore& view_;
+  double displayScale_;
 };
 
 }  // namespace
@@ -141,6 +157,10 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
   }
   if (DrawingMainView) {
     RenderChart(BandScale, DisplayScale, Level, &MainView, dc, r);
+    if (ChartBackground2D && MarkSurveyed) {
+      SeabedDrawView view(MainView, DisplayScale);
+      ForEachSeabedCell(&view, dc, ViewGeoRect, kSeabedDraw);
+    }
     if (chartwin::DrawsLightSectors(LightsOnDayChart, ColourScheme, LightSectorsMode))
       for (int mode = 1; mode <= 3; ++mode) RenderChartCategory(dc, r, mode);
   }

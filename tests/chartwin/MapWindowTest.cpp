@@ -31,6 +31,7 @@
 #include "platform/ui/Frame.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 namespace {
@@ -99,6 +100,8 @@ class MapWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
+    delete client_;  // the frame does not own its client
+    client_ = nullptr;
     // The main view outlives every window: give it back as the program starts with it.
     MainView.ReleaseMap();
     MainView.ViewTransformScale = mainScale_;
@@ -171,7 +174,8 @@ TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {
   ASSERT_NE(MainView.map(), nullptr);
   EXPECT_EQ(MainView.ViewTransformScale, chart::DisplayScaleTable[7]);
   EXPECT_EQ(MainView.ViewTransformCentre, (chart::GeoPoint{chart::deg2nrm(10.0), chart::deg2nrm(59.0)}));
-  EXPECT_EQ(NavRecord.latitude, 90.0) << "no fix until the first accepted one";
+  const double latitude = NavRecord.latitude;  // a packed field: read by value
+  EXPECT_EQ(latitude, 90.0) << "no fix until the first accepted one";
   EXPECT_EQ(RadarRotation, 'H');
   for (int i = 0; i < 12; ++i) EXPECT_NE(window->Pens[i], nullptr) << i;
   EXPECT_TRUE(boxes.empty());
@@ -390,6 +394,30 @@ TEST_F(MapWindowTest, RecentringOnTheSameCentreChangesNothing) {
   EXPECT_EQ(MainView.ViewTransformCentre, window->Centre);
 }
 
+
+TEST_F(MapWindowTest, ClosingSavesTheUnsavedSeabedBlockBeforeTheDatabaseCloses) {
+  View3DAvailable = 1;
+  Open();
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->LoadSaveSeabedTile(true, false, 7, 5);
+  {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    SeabedTile.Cells[3][4] = TSeabedCell{3, 4, 123, 2};
+  }
+  SeabedDirty = 1;
+  window.reset();
+  EXPECT_EQ(SeabedDirty.load(), 0);
+
+  {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    SeabedTile.Cells[3][4] = TSeabedCell{};
+  }
+  DbaseWin again;
+  again.SetupWindow();
+  again.LoadSaveSeabedTile(true, false, 7, 5);
+  EXPECT_EQ(SeabedTile.Cells[3][4].Depth, 123) << "the block reached the store";
+  View3DAvailable = 0;
+}
 
 // What the mailbox library was handed at set-up.
 std::vector<int32_t> handedRecord;
