@@ -1,4 +1,6 @@
 // Backup to zip or the removable medium, restore from them, and what a failure leaves.
+#include <random>
+
 #include "tests/backup/BackupFixture.h"
 
 namespace backuptest {
@@ -206,6 +208,22 @@ TEST_F(Backup, DisketteBackupReplacesTheMediumsFilesAndRestoresFromThem) {
   OpenSecondDatabase();
   Restore();
   EXPECT_EQ(TransferredBox(), "tracks:1 routes:0 symbols:1 lines:0 error:0");
+}
+
+TEST_F(Backup, DisketteRefusesAnArchiveTooLargeForItAndLabelsTheError) {
+  // Notes of random bytes do not compress: some 310 of them fill more than a diskette holds.
+  std::mt19937 gen(11);
+  for (int i = 0; i < 310; ++i) {
+    std::string note(4792, '\0');
+    for (char& c : note) c = static_cast<char>(gen());
+    Store(Object(kSymbol, 0, 36000000 + i, 6000000), 0, note);
+  }
+  ASSERT_EQ(Export(false, false, true, false), 1);
+  EXPECT_TRUE(SawBox("Ferolund Backup", "Datamengde for stor til diskett !\nReduser utvalg og prøv igjen !"));
+  EXPECT_FALSE(fs::exists(folder + "/A/ferolv.zip"));
+  const std::string size = std::to_string(fs::file_size(Path("ferolv.zip")));
+  EXPECT_EQ(ReadFile(folder + "/A/ferolv.txt"),
+            "Ferolund V backup error !\n" + size + " bytes (max: 1450000)\n\n310 symbols, all\n" + std::string(1, '\0'));
 }
 
 TEST_F(Backup, MoveDeletesOnlyWhatIsSafelyInTheArchive) {

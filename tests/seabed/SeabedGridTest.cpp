@@ -268,14 +268,18 @@ class EditWindow : public SeabedWalkWindow {
   void RunDepthEditDialog() override {
     shown = EditedDepth;
     EditedDepth = answer;
+    // The timer may run inside the dialog's loop and use the seabed record buffer.
+    if (timerRuns) std::memset(&SeabedRecordBuffer, 0, sizeof SeabedRecordBuffer);
   }
   chart::Point cursor;
   int picked = 0, shown = -99, answer = 0;
+  bool timerRuns = false;
 };
 
 TEST_F(Seabed, PickedSoundingIsEditedOrDeletedAndTheChangeIsKept) {
   Sound(40, 40, 12.3f);
   Sound(41, 40, 12.3f);
+  Sound(80, 80, 12.3f);
   db->LoadSaveSeabedTile(false, true, 0, 0);
   ASSERT_EQ(SeabedDirty.load(), 0);
   EditWindow w;
@@ -292,9 +296,12 @@ TEST_F(Seabed, PickedSoundingIsEditedOrDeletedAndTheChangeIsKept) {
   // A stored block that is not in memory is edited in its record.
   db->LoadSaveSeabedTile(true, true, kColumn + 5, kRow);
   w.answer = -1;
+  w.timerRuns = true;
   ForEachSeabedCell(&w, nullptr, BlockRect(kRow, kColumn), kSeabedPickEdit);
   db->LoadSaveSeabedTile(true, false, kColumn, kRow);
   EXPECT_EQ(Cell(40, 40).Depth, 0) << "DEL deletes the sounding";
+  EXPECT_EQ(StoredCells(kRow, kColumn), 2) << "the record keeps its key and its other cell";
+  EXPECT_EQ(Cell(41, 40).Depth, 123);
 
   // Unchanged answers leave the sounding alone; far from the cursor nothing is picked.
   w.picked = 0;
