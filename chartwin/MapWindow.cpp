@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/Database.h"
+#include "userdata/NavLogs.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
@@ -58,6 +59,7 @@ void TMapWindow::SetupWindow() {
   Database = new DbaseWin(&MaxDepthSetting);
   Database->SetupWindow();
   if (TheDatabase && TheDatabase->Usable()) TheDatabase->LoadSetup();
+  AlignLogTime();
 
   const chartwin::ScreenSize mm =
       chartwin::ScreenMillimetresFor(MonitorInches, {ScreenMillimetres.cx, ScreenMillimetres.cy});

@@ -1,11 +1,14 @@
 // Painting: a settled view is copied from the composed picture; a new view or a request
 // composes the chart layers and the overlays into it first.
+#include <algorithm>
+
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
+#include "navio/NavRecords.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Quit.h"
@@ -163,8 +166,26 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
     }
     if (chartwin::DrawsLightSectors(LightsOnDayChart, ColourScheme, LightSectorsMode))
       for (int mode = 1; mode <= 3; ++mode) RenderChartCategory(dc, r, mode);
+    PlaceTargetsInView();
   }
   ReleaseFocusAndCursor();
+}
+
+void TMapWindow::PlaceTargetsInView() {
+  // The trails keep chart positions; their window points belong to the view just composed.
+  NavDataLock lock(NavDataMutex);
+  for (TTargetRecord& t : TargetTable) {
+    if (t.number == -1) continue;
+    const int n = std::clamp(t.trailCount, 0, 100);
+    for (int i = 0; i < n; ++i) {
+      const chart::Point w = MainView.GeoToWindow({t.trailChartPoints[i].x, t.trailChartPoints[i].y});
+      t.trailWindowPoints[i] = {w.x, w.y};
+    }
+    const chart::Point w = MainView.GeoToWindow({t.position.x, t.position.y});
+    t.windowPoint = {w.x, w.y};
+    const chart::Point last = MainView.GeoToWindow({t.lastTrailPosition.x, t.lastTrailPosition.y});
+    t.lastTrailWindowPoint = {last.x, last.y};
+  }
 }
 
 void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {

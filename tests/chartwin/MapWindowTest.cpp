@@ -31,6 +31,7 @@
 #include "platform/ui/Frame.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
+#include "userdata/NavLogs.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
@@ -181,6 +182,31 @@ TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(MapWindowTest, SetUpStartsTheLogIntervalAndACompositionPlacesTheTargets) {
+  LastLogTime = 0;
+  Open(3);
+  EXPECT_GT(LastLogTime, 0) << "the logging interval starts at set-up";
+  const chart::GeoPoint at{chart::deg2nrm(10.2), chart::deg2nrm(59.1)};
+  const chart::GeoPoint trail{chart::deg2nrm(10.1), chart::deg2nrm(59.05)};
+  {
+    NavDataLock lock(NavDataMutex);
+    TargetTable[7].number = 12;
+    TargetTable[7].position = {at.x, at.y};
+    TargetTable[7].trailCount = 1;
+    TargetTable[7].trailChartPoints[0] = {trail.x, trail.y};
+    TargetTable[7].lastTrailPosition = {trail.x, trail.y};
+  }
+  Paint();
+  const chart::Point w = MainView.GeoToWindow(at), tw = MainView.GeoToWindow(trail);
+  NavDataLock lock(NavDataMutex);
+  EXPECT_EQ(TargetTable[7].windowPoint.x, w.x);
+  EXPECT_EQ(TargetTable[7].windowPoint.y, w.y);
+  EXPECT_EQ(TargetTable[7].trailWindowPoints[0].x, tw.x);
+  EXPECT_EQ(TargetTable[7].lastTrailWindowPoint.y, tw.y);
+  EXPECT_NE(w.x, tw.x);
+  TargetTable[7].number = -1;
+}
+
 TEST_F(MapWindowTest, ALevelOutsideTheBandsOpensTheWorld) {
   for (int level : {-1, 8, 1000}) {
     Open(level);
@@ -216,11 +242,14 @@ TEST_F(MapWindowTest, ClosingSavesTheSettingsAndClosesTheDatabase) {
 
 TEST_F(MapWindowTest, ACopyOnlyPaintQueriesNothing) {
   Open();
-  Paint();
-  ASSERT_NE(ChartMemDC, nullptr);
+  // Nothing composed yet: even a settled view composes rather than copy a picture that is not there.
   ViewSettled = 1;
   RedrawRequest = -1;
-  const uint64_t before = chartwin::ChartQueriesOpened();
+  uint64_t before = chartwin::ChartQueriesOpened();
+  Paint();
+  ASSERT_NE(ChartMemDC, nullptr);
+  EXPECT_GT(chartwin::ChartQueriesOpened(), before);
+  before = chartwin::ChartQueriesOpened();
   // Something else drew over the window (another window moved across it).
   {
     ui::ClientDC dc(*window);
