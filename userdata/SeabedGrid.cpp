@@ -351,6 +351,8 @@ void ImportSounding(chart::GeoPoint position, float metres) {
 }
 
 bool ImportDepthSounding(int32_t x, int32_t y, float metres) {
+  // Without the seabed file there is nowhere to keep the sounding: refused, not counted.
+  if (!TheDatabase || !View3DAvailable) return false;
   ImportSounding({x, y}, metres);
   return true;
 }

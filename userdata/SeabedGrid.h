@@ -123,7 +123,8 @@ bool SeabedTileBlock(int16_t& row, int16_t& column);
 bool SeabedTileHolds(int16_t row, int16_t column);
 
 // The depth transfer's entries: a depth import keeps the live sounder out and starts from
-// clear sums; at its end what it gathered is written and the block saved.
+// clear sums; at its end what it gathered is written and the block saved. A sounding is
+// refused while no seabed file is open (no database, or no 3D link).
 bool ImportDepthSounding(int32_t x, int32_t y, float metres);
 void BeginDepthImport();
 void EndDepthImport();

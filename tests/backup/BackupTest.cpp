@@ -370,6 +370,22 @@ TEST_F(Backup, DepthStreamGoesToTheGridInsideTheArea) {
   EXPECT_EQ(DepthRecorder::ends, 2) << "live soundings are let in again after a refusal";
 }
 
+TEST_F(Backup, DisketteDepthImportUnpacksItsZipThenReadsTheList) {
+  DepthRecorder::Install();
+  WriteFile(folder + "/A/ferol.lst", "$PFRXD,12.5,6000.000,N,01030.000,E\n$PFRXD,3,6001.000,N,01030.000,E\n");
+  WriteFile(folder + "/A/ferold.zip", "not a zip");
+  TransferUserData(false, false, false, false, false, false, false, false, false, true);
+  EXPECT_TRUE(SawBox("FEROLV.DAT", "Error un-zip !"));
+  EXPECT_TRUE(DepthRecorder::soundings.empty());
+
+  WriteFile(Path("made.dat"), "depth stream");
+  ASSERT_EQ(zipfile::Pack({folder + "/A/ferold.zip", Path("made.dat"), "ferolv.dat", 6, ""}), zipfile::kOk);
+  boxes.clear();
+  TransferUserData(false, false, false, false, false, false, false, false, false, true);
+  EXPECT_EQ(TransferredBox(), "depths:2");
+  EXPECT_EQ(DepthRecorder::soundings.size(), 2u);
+}
+
 TEST(AddDepthPoint, RefusesWhatNoSeabedHolds) {
   DepthRecorder::Install();
   const int32_t deg = 11930464;   // chart units per degree, roughly

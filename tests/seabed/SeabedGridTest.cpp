@@ -397,6 +397,8 @@ TEST_F(Seabed, ExportedDepthsImportIntoTheSameCells) {
   for (const TSeabedCell& c : before) {
     EXPECT_EQ(Cell(c.X, c.Y).Depth, c.Depth) << int(c.X) << "," << int(c.Y);
   }
+  View3DAvailable = 0;
+  EXPECT_FALSE(SeabedTransfer.addSounding(points[0].X, points[0].Y, 10.0f)) << "no seabed file: refused";
   HandleDepthHook = nullptr;
   SeabedTransfer = {};
 }
