@@ -123,6 +123,8 @@ TMapWindow::~TMapWindow() {
   delete ChartDC;
   ChartDC = nullptr;
   OldChartPalette = nullptr;
+  // Nothing may reach a chart window that is gone (the shut-down paths run after it).
+  if (TheMapWindow == this) TheMapWindow = nullptr;
 }
 
 void TMapWindow::CreatePens() {

@@ -230,6 +230,7 @@ TEST_F(MapWindowTest, ClosingSavesTheSettingsAndClosesTheDatabase) {
   MonitorInches = 21;
   window.reset();
   EXPECT_EQ(TheDatabase, nullptr);
+  EXPECT_EQ(TheMapWindow, nullptr);
   // The files are closed: a new database object opens them again without complaint and reads
   // the settings the window saved.
   MonitorInches = 15;
