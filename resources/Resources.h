@@ -4,4 +4,6 @@
 namespace resources {
 // Registers every resource with the window layer; called once at start.
 void RegisterAll();
+// The dialog templates (also called by RegisterAll).
+void RegisterDialogTemplates();
 }  // namespace resources
