@@ -17,6 +17,8 @@
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/Database.h"
+#include "userdata/NavLogs.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 TMapWindow* TheMapWindow = nullptr;
@@ -57,6 +59,7 @@ void TMapWindow::SetupWindow() {
   Database = new DbaseWin(&MaxDepthSetting);
   Database->SetupWindow();
   if (TheDatabase && TheDatabase->Usable()) TheDatabase->LoadSetup();
+  AlignLogTime();
 
   const chartwin::ScreenSize mm =
       chartwin::ScreenMillimetresFor(MonitorInches, {ScreenMillimetres.cx, ScreenMillimetres.cy});
@@ -103,8 +106,9 @@ void TMapWindow::SetupWindow() {
 }
 
 TMapWindow::~TMapWindow() {
-  // The settings record with the unsaved track points goes to the store first; then the
-  // files are closed, so that nothing written this run is left open behind the window.
+  // The seabed block and the settings record with the unsaved track points go to the store
+  // first; then the files are closed, so that nothing written this run is left open.
+  SaveDirtySeabedTile();
   if (TheDatabase && TheDatabase->Usable()) TheDatabase->SaveSetup();
   delete Database;
   Database = nullptr;
@@ -119,6 +123,8 @@ TMapWindow::~TMapWindow() {
   delete ChartDC;
   ChartDC = nullptr;
   OldChartPalette = nullptr;
+  // Nothing may reach a chart window that is gone (the shut-down paths run after it).
+  if (TheMapWindow == this) TheMapWindow = nullptr;
 }
 
 void TMapWindow::CreatePens() {

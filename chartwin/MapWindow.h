@@ -79,6 +79,7 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // while a modal dialog runs: the dialog holds both.
   void ReleaseFocusAndCursor();
   chartwin::ChartPassSettings PassSettings() const override;
+  void PlaceTargetsInView();
   bool EnsureMemoryDCs(ui::DC& paintDC);
   void DropMemoryDCs();
   void PasteSeabedPicture(ui::DC& target, const ui::Rect& client);

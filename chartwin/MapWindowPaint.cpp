@@ -1,11 +1,14 @@
 // Painting: a settled view is copied from the composed picture; a new view or a request
 // composes the chart layers and the overlays into it first.
+#include <algorithm>
+
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
+#include "navio/NavRecords.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Quit.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
+#include "userdata/SeabedWalk.h"
 #include "userdata/SetupRecord.h"
 
 namespace {
@@ -45,6 +49,21 @@ class WindowMapping {
   int mode_;
   ui::Size winExt_, vpExt_;
   ui::Point vpOrg_, winOrg_;
+};
+
+// The main view as the seabed walk sees it while it draws the surveyed soundings.
+class SeabedDrawView : public SeabedWalkWindow {
+ public:
+  SeabedDrawView(const TMapWindowCore& view, double displayScale) : view_(view), displayScale_(displayScale) {}
+  chart::Point ToWindow(const chart::GeoPoint& position) const override { return view_.GeoToWindow(position); }
+  double DisplayScale() const override { return displayScale_; }
+  // Drawing neither picks nor edits a sounding.
+  chart::Point CursorWindowPoint() const override { return {}; }
+  void RunDepthEditDialog() override {}
+
+ private:
+  const TMapWindowCore& view_;
+  double displayScale_;
 };
 
 }  // namespace
@@ -141,10 +160,32 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
   }
   if (DrawingMainView) {
     RenderChart(BandScale, DisplayScale, Level, &MainView, dc, r);
+    if (ChartBackground2D && MarkSurveyed) {
+      SeabedDrawView view(MainView, DisplayScale);
+      ForEachSeabedCell(&view, dc, ViewGeoRect, kSeabedDraw);
+    }
     if (chartwin::DrawsLightSectors(LightsOnDayChart, ColourScheme, LightSectorsMode))
       for (int mode = 1; mode <= 3; ++mode) RenderChartCategory(dc, r, mode);
+    PlaceTargetsInView();
   }
   ReleaseFocusAndCursor();
+}
+
+void TMapWindow::PlaceTargetsInView() {
+  // The trails keep chart positions; their window points belong to the view just composed.
+  NavDataLock lock(NavDataMutex);
+  for (TTargetRecord& t : TargetTable) {
+    if (t.number == -1) continue;
+    const int n = std::clamp(t.trailCount, 0, 100);
+    for (int i = 0; i < n; ++i) {
+      const chart::Point w = MainView.GeoToWindow({t.trailChartPoints[i].x, t.trailChartPoints[i].y});
+      t.trailWindowPoints[i] = {w.x, w.y};
+    }
+    const chart::Point w = MainView.GeoToWindow({t.position.x, t.position.y});
+    t.windowPoint = {w.x, w.y};
+    const chart::Point last = MainView.GeoToWindow({t.lastTrailPosition.x, t.lastTrailPosition.y});
+    t.lastTrailWindowPoint = {last.x, last.y};
+  }
 }
 
 void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {

@@ -150,6 +150,7 @@ void RegisterAll() {
     ui::RegisterSvgBitmap(id + 40, Svg(body, true), 20, 20);
   }
   ui::RegisterSvgIcon(20001, kIcon);
+  RegisterSymbolStrip();
 }
 
 }  // namespace resources

@@ -15,7 +15,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 cmake --build build -j "$jobs" || exit 1
 
 if [ "${FEROLUND_QUICK:-0}" != "1" ]; then
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Leak checking is on by default; a test binary may switch it off in its own default options
+  # (the window tests: Qt keeps its caches to the end), which an ASAN_OPTIONS value would override.
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFEROLUND_SANITIZE=address,undefined \
         -DFEROLUND_BENCH=OFF >/dev/null || status=1
   cmake --build build-asan -j "$jobs" --target sanitize_tests || status=1

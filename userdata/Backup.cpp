@@ -309,8 +309,8 @@ int Export(const ExportChoice& c, bool depths, Medium medium) {
   return 1;
 }
 
-// Reads one TBackupObject whole; false at the clean end of the stream. A short or damaged
-// record sets `damaged`.
+// One TBackupObject, read whole before anything of it is stored: a stream that ends inside
+// an object adds nothing of that object.
 struct StreamObject {
   TObjectRecord header;
   std::vector<TPointRecord> points;

@@ -74,7 +74,7 @@ void WriteDailyLog() {
   }
   // With the own GPS the letters are those of the sentence the degrees came from: without
   // them a southern or western position could not be told from its mirror image.
-  static char nsText[2], ewText[2];
+  char nsText[2] = {0, 0}, ewText[2] = {0, 0};
   if (parserNs == 'N' || parserNs == 'S') {
     nsText[0] = parserNs;
     ns = nsText;

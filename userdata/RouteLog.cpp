@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "navio/ParserLinks.h"
+#include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/NavLogs.h"
-
-extern uint8_t OwnPosInserted;
 
 void WriteRouteLog() {
   if (ActiveRouteId == 0 || RouteEditState != 1) return;

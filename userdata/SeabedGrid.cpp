@@ -10,6 +10,7 @@
 #include "platform/chart/Geodesy.h"
 #include "platform/isam/Isam.h"
 #include "shell/Globals.h"
+#include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 
@@ -227,7 +228,10 @@ int HandleDepth(float metres) {
   return result;
 }
 
-void InstallSeabedDepthEntry() { HandleDepthHook.store(&HandleDepth); }
+void InstallSeabedDepthEntry() {
+  HandleDepthHook.store(&HandleDepth);
+  SeabedTransfer = {&ImportDepthSounding, &BeginDepthImport, &EndDepthImport, &DepthExportCount};
+}
 
 void ClearSeabedLevelSums() {
   std::lock_guard<std::mutex> lock(SeabedMutex);
@@ -345,6 +349,26 @@ void ImportSounding(chart::GeoPoint position, float metres) {
   AddSoundingLocked(2, 8000, metres);
   AddSoundingLocked(3, 16000, metres);
 }
+
+bool ImportDepthSounding(int32_t x, int32_t y, float metres) {
+  // Without the seabed file there is nowhere to keep the sounding: refused, not counted.
+  if (!TheDatabase || !View3DAvailable) return false;
+  ImportSounding({x, y}, metres);
+  return true;
+}
+
+void BeginDepthImport() {
+  ImportRunning.store(1, std::memory_order_release);
+  ClearSeabedLevelSums();
+}
+
+void EndDepthImport() {
+  ClearSeabedLevelSums();
+  SaveDirtySeabedTile();
+  ImportRunning.store(0, std::memory_order_release);
+}
+
+int DepthExportCount() { return ExportCount; }
 
 bool SeabedTileBlock(int16_t& row, int16_t& column) {
   std::lock_guard<std::mutex> lock(SeabedMutex);

@@ -101,7 +101,7 @@ int32_t SeabedBlockColumn(int32_t x, float scale);
 int HandleDepth(float metres);
 // One sounding at TransducerPosition on one level (takes SeabedMutex).
 void AddSounding(int32_t level, int32_t cellSize, float metres);
-// Points the parser's depth hook at HandleDepth.
+// Points the parser's depth hook at HandleDepth and the depth transfer at the entries below.
 void InstallSeabedDepthEntry();
 
 // ---- The GUI thread ----
@@ -121,6 +121,14 @@ void ImportSounding(chart::GeoPoint position, float metres);
 // The block the tile holds (false while none was loaded), and whether it is (row, column).
 bool SeabedTileBlock(int16_t& row, int16_t& column);
 bool SeabedTileHolds(int16_t row, int16_t column);
+
+// The depth transfer's entries: a depth import keeps the live sounder out and starts from
+// clear sums; at its end what it gathered is written and the block saved. A sounding is
+// refused while no seabed file is open (no database, or no 3D link).
+bool ImportDepthSounding(int32_t x, int32_t y, float metres);
+void BeginDepthImport();
+void EndDepthImport();
+int DepthExportCount();   // soundings the last depth export (walk mode 5) wrote
 
 // Cell centre in chart units of tile position (x, y) of block (row, column).
 chart::GeoPoint SeabedCellCentre(int32_t row, int32_t column, int x, int y);

@@ -13,6 +13,7 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/DC.h"
 #include "shell/Globals.h"
+#include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/Export3D.h"
 #include "userdata/SeabedGrid.h"
@@ -114,7 +115,6 @@ bool Walk::ColumnInRange(int16_t row, int16_t column) const {
 }
 
 bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int count, Source source) {
-  SeabedLonScale = ComputeSeabedLonScale(row, true);
   for (int i = 0; i < count; ++i) {
     const TSeabedCell& c = cells[i];
     if (c.Depth == 0) continue;
@@ -144,6 +144,7 @@ bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int coun
         const chart::Point cursor = window_->CursorWindowPoint();
         if (std::abs(w.x - cursor.x) >= 4 || std::abs(w.y - cursor.y) >= 4) break;
         window_->SoundingPicked();
+        const TSeabedCell edited = c;   // the dialog's loop may reuse the buffer c lies in
         const int32_t shown = static_cast<int32_t>(std::trunc(value));
         EditedDepth = shown;
         NoModalDialog = 0;
@@ -152,16 +153,25 @@ bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int coun
           const uint16_t dm = EditedDecimetres();
           if (source == Source::Tile) {
             std::lock_guard<std::mutex> lock(SeabedMutex);
-            TSeabedCell& t = SeabedTile.Cells[c.X][c.Y];
+            TSeabedCell& t = SeabedTile.Cells[edited.X][edited.Y];
             t.Depth = dm;
             if (dm == 0) t.Count = 0;
             // The edit must survive the next block change like a sounding does.
             SeabedDirty.store(1, std::memory_order_release);
           } else {
-            TSeabedCell& r = SeabedRecordBuffer.Cells[i];
-            r.Depth = dm;
-            if (dm == 0) r.Count = 0;
-            DbError = static_cast<int16_t>(isam::RWTVREC(kSeabedFile, &SeabedRecordBuffer, kSeabedFixedPart + 5 * count));
+            // The dialog's message loop may have let the timer use the file and the buffer:
+            // the block is read again before its cell is changed.
+            int cells = 0;
+            if (ReadBlock({row, column}, SeabedRecordBuffer, cells)) {
+              for (int k = 0; k < cells; ++k) {
+                TSeabedCell& r = SeabedRecordBuffer.Cells[k];
+                if (r.X != edited.X || r.Y != edited.Y) continue;
+                r.Depth = dm;
+                if (dm == 0) r.Count = 0;
+                DbError = static_cast<int16_t>(isam::RWTVREC(kSeabedFile, &SeabedRecordBuffer, kSeabedFixedPart + 5 * cells));
+                break;
+              }
+            }
           }
         }
         NoModalDialog = 1;

@@ -28,19 +28,9 @@ enum SeabedWalkMode : int {
   kSeabedDraw = 2,
   kSeabedPickEdit = 3,
   kSeabedDeleteArea = 4,
-  kSeabedDepthExport = 5, // "ferolv.dat" in the dictionary folder, TDepthPoint records
+  kSeabedDepthExport = 5, // "ferolv.dat" in the dictionary folder: TDepthPoint records
 };
 
 // rect: (xmin = left, ymin = bottom, xmax = right, ymax = top) in chart units. The window may
 // be null for the modes that need no view (4, 5); dc is only used by mode 2.
 void ForEachSeabedCell(SeabedWalkWindow* window, ui::DC* dc, const chart::GeoRect& rect, int mode);
-
-#pragma pack(push, 1)
-// One exported sounding: the cell centre and its depth.
-struct TDepthPoint {
-  int32_t X;        // chart units
-  int32_t Y;
-  uint16_t Depth;   // decimetres
-};
-#pragma pack(pop)
-static_assert(sizeof(TDepthPoint) == 10);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
+#include <clocale>
 
 #include "platform/os/MessageBox.h"
 #include "platform/os/Quit.h"
@@ -114,6 +115,9 @@ void EnsureQtApplication() {
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);  // lives as long as the process
   app->setQuitOnLastWindowClosed(false);
+  // Qt adopts the user's locale for the C library; numbers in sentences, files and records
+  // are always written and read with a decimal point.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 Application::Application(const std::string& name) : nCmdShow(SW_SHOWNORMAL), name_(name) {

@@ -98,6 +98,10 @@ void MDIChild::PlaceWidget() {
   }
 }
 
+// A child deleted while its window exists: the window's own destructor no longer reaches this
+// class's Destroy, so the client is told here and does not keep it as its active child.
+MDIChild::~MDIChild() { MDIChild::Destroy(); }
+
 void MDIChild::Destroy() {
   if (IsWindow())
     if (auto* client = dynamic_cast<MDIClient*>(GetParent())) client->EvMDIDestroy(this);

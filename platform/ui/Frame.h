@@ -46,6 +46,7 @@ class MDIClient : public Window {
 class MDIChild : public Window {
  public:
   MDIChild(MDIClient& parent, const std::string& title);
+  ~MDIChild() override;
   void Destroy() override;
 
  protected:

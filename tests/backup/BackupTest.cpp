@@ -1,4 +1,6 @@
 // Backup to zip or the removable medium, restore from them, and what a failure leaves.
+#include <random>
+
 #include "tests/backup/BackupFixture.h"
 
 namespace backuptest {
@@ -208,6 +210,22 @@ TEST_F(Backup, DisketteBackupReplacesTheMediumsFilesAndRestoresFromThem) {
   EXPECT_EQ(TransferredBox(), "tracks:1 routes:0 symbols:1 lines:0 error:0");
 }
 
+TEST_F(Backup, DisketteRefusesAnArchiveTooLargeForItAndLabelsTheError) {
+  // Notes of random bytes do not compress: some 310 of them fill more than a diskette holds.
+  std::mt19937 gen(11);
+  for (int i = 0; i < 310; ++i) {
+    std::string note(4792, '\0');
+    for (char& c : note) c = static_cast<char>(gen());
+    Store(Object(kSymbol, 0, 36000000 + i, 6000000), 0, note);
+  }
+  ASSERT_EQ(Export(false, false, true, false), 1);
+  EXPECT_TRUE(SawBox("Ferolund Backup", "Datamengde for stor til diskett !\nReduser utvalg og prøv igjen !"));
+  EXPECT_FALSE(fs::exists(folder + "/A/ferolv.zip"));
+  const std::string size = std::to_string(fs::file_size(Path("ferolv.zip")));
+  EXPECT_EQ(ReadFile(folder + "/A/ferolv.txt"),
+            "Ferolund V backup error !\n" + size + " bytes (max: 1450000)\n\n310 symbols, all\n" + std::string(1, '\0'));
+}
+
 TEST_F(Backup, MoveDeletesOnlyWhatIsSafelyInTheArchive) {
   StoreSample();
   // The stream cannot be written: nothing may be deleted, and no success is reported.
@@ -350,6 +368,22 @@ TEST_F(Backup, DepthStreamGoesToTheGridInsideTheArea) {
   TransferUserData(false, false, false, false, false, false, false, false, false, true);
   EXPECT_TRUE(SawBox("FEROLV.DAT", "Error dpt-data !"));
   EXPECT_EQ(DepthRecorder::ends, 2) << "live soundings are let in again after a refusal";
+}
+
+TEST_F(Backup, DisketteDepthImportUnpacksItsZipThenReadsTheList) {
+  DepthRecorder::Install();
+  WriteFile(folder + "/A/ferol.lst", "$PFRXD,12.5,6000.000,N,01030.000,E\n$PFRXD,3,6001.000,N,01030.000,E\n");
+  WriteFile(folder + "/A/ferold.zip", "not a zip");
+  TransferUserData(false, false, false, false, false, false, false, false, false, true);
+  EXPECT_TRUE(SawBox("FEROLV.DAT", "Error un-zip !"));
+  EXPECT_TRUE(DepthRecorder::soundings.empty());
+
+  WriteFile(Path("made.dat"), "depth stream");
+  ASSERT_EQ(zipfile::Pack({folder + "/A/ferold.zip", Path("made.dat"), "ferolv.dat", 6, ""}), zipfile::kOk);
+  boxes.clear();
+  TransferUserData(false, false, false, false, false, false, false, false, false, true);
+  EXPECT_EQ(TransferredBox(), "depths:2");
+  EXPECT_EQ(DepthRecorder::soundings.size(), 2u);
 }
 
 TEST(AddDepthPoint, RefusesWhatNoSeabedHolds) {

@@ -3,10 +3,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
+#include "routes/RouteFollowing.h"
+#include "routes/RoutePoints.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "shell/Globals.h"
@@ -152,6 +156,37 @@ TEST_F(NavLogs, RouteLogMakesItsFolderWhenTheFileDoesNotOpen) {
   EXPECT_TRUE(WriteRouteLogText("second"));
   EXPECT_TRUE(WriteRouteLogText("third"));
   EXPECT_EQ(Read("LOG/route.txt"), "third");
+}
+
+TEST_F(NavLogs, RouteLogIsWrittenOnlyWhileARouteIsFollowed) {
+  std::filesystem::create_directory("log");
+  RoutePointCount = 2;
+  RoutePoints[0] = TWaypoint{};
+  RoutePoints[0].latitude = 11930465 * 60;
+  RoutePoints[0].legDistance = 1.5f;
+  RoutePoints[0].legBearing = 90.0f;
+  RoutePoints[1] = TWaypoint{};
+  OwnPosInserted = 0;
+  std::strcpy(RouteName, "Kai");
+  RouteComment[0] = 0;
+  struct Case {
+    int32_t route, editState;
+    bool written;
+  } cases[] = {{0, 1, false}, {17, 2, false}, {17, 0, false}, {17, 1, true}};
+  for (const Case& c : cases) {
+    std::filesystem::remove("log/route.txt");
+    ActiveRouteId = c.route;
+    RouteEditState = c.editState;
+    WriteRouteLog();
+    EXPECT_EQ(std::filesystem::exists("log/route.txt"), c.written) << c.route << " " << c.editState;
+  }
+  const std::string text = Read("log/route.txt");
+  EXPECT_NE(text.find("\n\nKai\n\n"), std::string::npos);
+  EXPECT_NE(text.find("001:  60\xB0 00.000 N   0\xB0 00.000 E   1.5 Nm  090.0\xB0  0.00 Nm\n002: "), std::string::npos);
+  ActiveRouteId = 0;
+  RouteEditState = 0;
+  RoutePointCount = 0;
+  RouteName[0] = 0;
 }
 
 }  // namespace

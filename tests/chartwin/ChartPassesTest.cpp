@@ -1,6 +1,7 @@
 // The chart passes over the real NOAA cell (skipped when the shared data is absent).
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,6 @@
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
 #include "platform/chart/PresLib.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 
@@ -39,7 +39,11 @@ class TestChart : public TMapWindowChart {
 class ChartPasses : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ui::EnsureQtApplication();  // labels and soundings are set in fonts
+    // Labels and soundings are set in fonts, which need an application object.
+    if (!QGuiApplication::instance()) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
+      app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
     const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
     if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) return;
     char tmpl[] = "/tmp/chartwin-cacheXXXXXX";
@@ -57,6 +61,7 @@ class ChartPasses : public ::testing::Test {
     dict_.reset();
     if (!cache_.empty()) fs::remove_all(cache_);
     chart::SetChartCacheFolder("");
+    app_.reset();
   }
   void SetUp() override {
     if (!db_) GTEST_SKIP() << "no NOAA cell in the shared data";
@@ -93,6 +98,10 @@ class ChartPasses : public ::testing::Test {
     return n;
   }
 
+  static inline int argc_ = 1;
+  static inline char name_[] = "chartwin_tests";
+  static inline char* argv_[] = {name_, nullptr};
+  static inline std::unique_ptr<QGuiApplication> app_;
   static inline std::string cache_;
   static inline std::unique_ptr<chart::TCm93Dictionary> dict_;
   static inline std::unique_ptr<chart::TCm93Db> db_;

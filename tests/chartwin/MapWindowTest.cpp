@@ -31,6 +31,8 @@
 #include "platform/ui/Frame.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
+#include "userdata/NavLogs.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 namespace {
@@ -99,6 +101,8 @@ class MapWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
+    delete client_;  // the frame does not own its client
+    client_ = nullptr;
     // The main view outlives every window: give it back as the program starts with it.
     MainView.ReleaseMap();
     MainView.ViewTransformScale = mainScale_;
@@ -171,10 +175,36 @@ TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {
   ASSERT_NE(MainView.map(), nullptr);
   EXPECT_EQ(MainView.ViewTransformScale, chart::DisplayScaleTable[7]);
   EXPECT_EQ(MainView.ViewTransformCentre, (chart::GeoPoint{chart::deg2nrm(10.0), chart::deg2nrm(59.0)}));
-  EXPECT_EQ(NavRecord.latitude, 90.0) << "no fix until the first accepted one";
+  const double latitude = NavRecord.latitude;  // a packed field: read by value
+  EXPECT_EQ(latitude, 90.0) << "no fix until the first accepted one";
   EXPECT_EQ(RadarRotation, 'H');
   for (int i = 0; i < 12; ++i) EXPECT_NE(window->Pens[i], nullptr) << i;
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MapWindowTest, SetUpStartsTheLogIntervalAndACompositionPlacesTheTargets) {
+  LastLogTime = 0;
+  Open(3);
+  EXPECT_GT(LastLogTime, 0) << "the logging interval starts at set-up";
+  const chart::GeoPoint at{chart::deg2nrm(10.2), chart::deg2nrm(59.1)};
+  const chart::GeoPoint trail{chart::deg2nrm(10.1), chart::deg2nrm(59.05)};
+  {
+    NavDataLock lock(NavDataMutex);
+    TargetTable[7].number = 12;
+    TargetTable[7].position = {at.x, at.y};
+    TargetTable[7].trailCount = 1;
+    TargetTable[7].trailChartPoints[0] = {trail.x, trail.y};
+    TargetTable[7].lastTrailPosition = {trail.x, trail.y};
+  }
+  Paint();
+  const chart::Point w = MainView.GeoToWindow(at), tw = MainView.GeoToWindow(trail);
+  NavDataLock lock(NavDataMutex);
+  EXPECT_EQ(TargetTable[7].windowPoint.x, w.x);
+  EXPECT_EQ(TargetTable[7].windowPoint.y, w.y);
+  EXPECT_EQ(TargetTable[7].trailWindowPoints[0].x, tw.x);
+  EXPECT_EQ(TargetTable[7].lastTrailWindowPoint.y, tw.y);
+  EXPECT_NE(w.x, tw.x);
+  TargetTable[7].number = -1;
 }
 
 TEST_F(MapWindowTest, ALevelOutsideTheBandsOpensTheWorld) {
@@ -200,6 +230,7 @@ TEST_F(MapWindowTest, ClosingSavesTheSettingsAndClosesTheDatabase) {
   MonitorInches = 21;
   window.reset();
   EXPECT_EQ(TheDatabase, nullptr);
+  EXPECT_EQ(TheMapWindow, nullptr);
   // The files are closed: a new database object opens them again without complaint and reads
   // the settings the window saved.
   MonitorInches = 15;
@@ -212,11 +243,14 @@ TEST_F(MapWindowTest, ClosingSavesTheSettingsAndClosesTheDatabase) {
 
 TEST_F(MapWindowTest, ACopyOnlyPaintQueriesNothing) {
   Open();
-  Paint();
-  ASSERT_NE(ChartMemDC, nullptr);
+  // Nothing composed yet: even a settled view composes rather than copy a picture that is not there.
   ViewSettled = 1;
   RedrawRequest = -1;
-  const uint64_t before = chartwin::ChartQueriesOpened();
+  uint64_t before = chartwin::ChartQueriesOpened();
+  Paint();
+  ASSERT_NE(ChartMemDC, nullptr);
+  EXPECT_GT(chartwin::ChartQueriesOpened(), before);
+  before = chartwin::ChartQueriesOpened();
   // Something else drew over the window (another window moved across it).
   {
     ui::ClientDC dc(*window);
@@ -390,6 +424,30 @@ TEST_F(MapWindowTest, RecentringOnTheSameCentreChangesNothing) {
   EXPECT_EQ(MainView.ViewTransformCentre, window->Centre);
 }
 
+
+TEST_F(MapWindowTest, ClosingSavesTheUnsavedSeabedBlockBeforeTheDatabaseCloses) {
+  View3DAvailable = 1;
+  Open();
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->LoadSaveSeabedTile(true, false, 7, 5);
+  {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    SeabedTile.Cells[3][4] = TSeabedCell{3, 4, 123, 2};
+  }
+  SeabedDirty = 1;
+  window.reset();
+  EXPECT_EQ(SeabedDirty.load(), 0);
+
+  {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    SeabedTile.Cells[3][4] = TSeabedCell{};
+  }
+  DbaseWin again;
+  again.SetupWindow();
+  again.LoadSaveSeabedTile(true, false, 7, 5);
+  EXPECT_EQ(SeabedTile.Cells[3][4].Depth, 123) << "the block reached the store";
+  View3DAvailable = 0;
+}
 
 // What the mailbox library was handed at set-up.
 std::vector<int32_t> handedRecord;

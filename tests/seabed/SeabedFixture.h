@@ -10,6 +10,13 @@
 
 namespace seabedtest {
 
+#pragma pack(push, 1)
+struct ExportedDepth {
+  int32_t X, Y;
+  uint16_t Depth;
+};
+#pragma pack(pop)
+
 constexpr int16_t kRow = 100, kColumn = 30;   // a block at about 4.3 degrees north
 
 class Seabed : public userdbtest::UserDb {
@@ -59,11 +66,11 @@ class Seabed : public userdbtest::UserDb {
   }
 
   // The depth points of the last depth export.
-  std::vector<TDepthPoint> Exported() const {
+  std::vector<ExportedDepth> Exported() const {
     std::ifstream in(folder + "/ferolv.dat", std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    std::vector<TDepthPoint> points(bytes.size() / sizeof(TDepthPoint));
-    std::memcpy(points.data(), bytes.data(), points.size() * sizeof(TDepthPoint));
+    std::vector<ExportedDepth> points(bytes.size() / sizeof(ExportedDepth));
+    std::memcpy(points.data(), bytes.data(), points.size() * sizeof(ExportedDepth));
     return points;
   }
 

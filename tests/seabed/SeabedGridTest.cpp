@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "tests/seabed/SeabedFixture.h"
+#include "navio/ParserLinks.h"
+#include "userdata/Backup.h"
 
 using namespace seabedtest;
 
@@ -240,10 +242,10 @@ TEST_F(Seabed, WalkShowsTheUnsavedTileExactlyOnce) {
   chart::GeoRect both = BlockRect(kRow, kColumn);
   both.xmax = BlockRect(kRow, kColumn + 1).xmax;
   ForEachSeabedCell(nullptr, nullptr, both, kSeabedDepthExport);
-  std::vector<TDepthPoint> points = Exported();
+  std::vector<ExportedDepth> points = Exported();
   EXPECT_EQ(ExportCount, static_cast<int>(points.size()));
   std::map<std::pair<int32_t, int32_t>, int> seen;
-  for (const TDepthPoint& p : points) ++seen[{p.X, p.Y}];
+  for (const ExportedDepth& p : points) ++seen[{p.X, p.Y}];
   for (auto& [position, times] : seen) EXPECT_EQ(times, 1);
   const chart::GeoPoint c = SeabedCellCentre(kRow, kColumn, 14, 10);
   EXPECT_EQ(seen.count({c.x, c.y}), 1u) << "the newest sounding is in the export";
@@ -266,14 +268,18 @@ class EditWindow : public SeabedWalkWindow {
   void RunDepthEditDialog() override {
     shown = EditedDepth;
     EditedDepth = answer;
+    // The timer may run inside the dialog's loop and use the seabed record buffer.
+    if (timerRuns) std::memset(&SeabedRecordBuffer, 0, sizeof SeabedRecordBuffer);
   }
   chart::Point cursor;
   int picked = 0, shown = -99, answer = 0;
+  bool timerRuns = false;
 };
 
 TEST_F(Seabed, PickedSoundingIsEditedOrDeletedAndTheChangeIsKept) {
   Sound(40, 40, 12.3f);
   Sound(41, 40, 12.3f);
+  Sound(80, 80, 12.3f);
   db->LoadSaveSeabedTile(false, true, 0, 0);
   ASSERT_EQ(SeabedDirty.load(), 0);
   EditWindow w;
@@ -290,9 +296,12 @@ TEST_F(Seabed, PickedSoundingIsEditedOrDeletedAndTheChangeIsKept) {
   // A stored block that is not in memory is edited in its record.
   db->LoadSaveSeabedTile(true, true, kColumn + 5, kRow);
   w.answer = -1;
+  w.timerRuns = true;
   ForEachSeabedCell(&w, nullptr, BlockRect(kRow, kColumn), kSeabedPickEdit);
   db->LoadSaveSeabedTile(true, false, kColumn, kRow);
   EXPECT_EQ(Cell(40, 40).Depth, 0) << "DEL deletes the sounding";
+  EXPECT_EQ(StoredCells(kRow, kColumn), 2) << "the record keeps its key and its other cell";
+  EXPECT_EQ(Cell(41, 40).Depth, 123);
 
   // Unchanged answers leave the sounding alone; far from the cursor nothing is picked.
   w.picked = 0;
@@ -352,6 +361,46 @@ TEST_F(Sounder, ReaderAndGuiThreadShareTheTile) {
       EXPECT_EQ(c.Y, i % 256);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The depth transfer: exported soundings imported into an empty grid land in the same cells.
+TEST_F(Seabed, ExportedDepthsImportIntoTheSameCells) {
+  const int16_t north = static_cast<int16_t>(SeabedBlockRow(chart::deg2nrm(60.3)));   // stretch 2.1
+  for (int x : {3, 90, 254}) {
+    Sound(x, 7, 12.5f, north, 4);
+    Sound(x, 8, 30.0f, north, 4);
+  }
+  ClearSeabedLevelSums();
+  SaveDirtySeabedTile();
+  std::vector<TSeabedCell> before;
+  for (auto& column : SeabedTile.Cells)
+    for (auto& c : column)
+      if (c.Depth) before.push_back(c);
+  ForEachSeabedCell(nullptr, nullptr, BlockRect(north, 4), kSeabedDepthExport);
+  const std::vector<ExportedDepth> points = Exported();
+  ASSERT_EQ(points.size(), before.size());
+  ASSERT_EQ(DepthExportCount(), static_cast<int>(points.size()));
+
+  ForEachSeabedCell(nullptr, nullptr, BlockRect(north, 4), kSeabedDeleteArea);
+  ASSERT_EQ(StoredCells(north, 4), -1);
+  InstallSeabedDepthEntry();
+  SeabedTransfer.beginImport();
+  EXPECT_EQ(ImportRunning.load(), 1);
+  for (const ExportedDepth& p : points) ASSERT_TRUE(SeabedTransfer.addSounding(p.X, p.Y, p.Depth * 0.1f));
+  SeabedTransfer.endImport();
+  EXPECT_EQ(ImportRunning.load(), 0);
+  EXPECT_EQ(StoredCells(north, 4), static_cast<int>(before.size())) << "the last imported cell is written too";
+  for (const TSeabedCell& c : before) {
+    EXPECT_EQ(Cell(c.X, c.Y).Depth, c.Depth) << int(c.X) << "," << int(c.Y);
+  }
+  View3DAvailable = 0;
+  EXPECT_FALSE(SeabedTransfer.addSounding(points[0].X, points[0].Y, 10.0f)) << "no seabed file: refused";
+  HandleDepthHook = nullptr;
+  SeabedTransfer = {};
 }
 
 }  // namespace

@@ -286,6 +286,24 @@ TEST(Windows, FrameLaysOutBarsAroundTheClientAndMdiChildrenFillIt) {
   delete child;
 }
 
+TEST(Windows, AnMdiChildDeletedWhileOpenIsNoLongerTheClientsActiveChild) {
+  TestApp app;
+  app.InitMainWindow();
+  app.frame->Create();
+  auto* child = new TestChild(*app.client, app.log);
+  child->Create();
+  ASSERT_EQ(app.client->GetActiveMDIChild(), child);
+  delete child;
+  EXPECT_EQ(app.client->GetActiveMDIChild(), nullptr);
+  EXPECT_EQ(app.log.lines.back(), "client saw child destroyed");
+  auto* next = new TestChild(*app.client, app.log);
+  next->Create();  // activating the next child must not touch the deleted one
+  EXPECT_EQ(app.client->GetActiveMDIChild(), next);
+  delete next;
+  app.DestroyMainWindow();
+  delete app.client;  // the frame leaves its client to whoever made it
+}
+
 TEST(Windows, SurfaceKeepsDrawingOutsidePaintAndPaintDcReportsErase) {
   struct Painted : Window {
     Painted() : Window(nullptr) { Attr.Style = WS_POPUP; Attr.W = 50; Attr.H = 40; SetNoBackground(); }
