@@ -238,6 +238,7 @@ TEST(PositionDialog, OpensOnTheShipsHemispheresAndTakesTheTypedPosition) {
 }
 
 TEST(PositionDialog, BadInputKeepsTheDialogOpenAndThePositionUnchanged) {
+  dialogtest::ScopedEnv interactive("FEROLUND_HEADLESS", nullptr);  // boxes go to the handler
   GotoLatitude = 1.25;
   GotoLongitude = 2.5;
   std::vector<std::string> boxes;
