@@ -36,6 +36,7 @@
 #include "platform/ui/Frame.h"
 #include "routes/RouteFollowing.h"
 #include "shell/Globals.h"
+#include "shell/KavlonApp.h"
 #include "userdata/Database.h"
 #include "userdata/NavLogs.h"
 #include "userdata/SetupRecord.h"
@@ -98,6 +99,7 @@ class MapWindowTimerTest : public ::testing::Test {
     NmeaOutRte = 0;
     RadarMode = 0;
     RadarRangePending = 0;
+    AppliedRadarRange = 0.0f;  // -1 at start: the first half tick would rebuild the view
     RouteEditState = 0;
     ActiveRouteId = 0;
     AlarmActive = 0;
