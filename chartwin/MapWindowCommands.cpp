@@ -13,6 +13,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "routes/EventMarks.h"
+#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"

@@ -111,13 +111,11 @@ int PlaceNamePhase;
 double PixelsPerNm;
 
 uint8_t BearingMode;
-uint8_t VrmMode;
 uint8_t BearingMeasureOn;
 int CursorBearingState;
 double CursorDistance;
 uint8_t InfoMode;
 uint8_t CursorLocked;
-uint8_t BearingLineDrawn;
 chart::GeoPoint BearingAnchor{};
 uint8_t SplitTrackMode;
 int LineEditState;

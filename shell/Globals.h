@@ -154,13 +154,11 @@ extern double PixelsPerNm;
 // ---- Measuring and editing modes: set by the commands, read by the mouse, the timer and the
 // overlays ----
 extern uint8_t BearingMode;           // the bearing command is on
-extern uint8_t VrmMode;               // the VRM command is on
 extern uint8_t BearingMeasureOn;      // bearing and distance to the cursor are measured
 extern int CursorBearingState;        // 0 none, 1 on, 2 anchor follows, 3 anchored, 4 drawn
 extern double CursorDistance;         // Nm from the ship or the anchor to the cursor
 extern uint8_t InfoMode;              // object-info clicks
 extern uint8_t CursorLocked;          // the bearing line no longer follows the mouse
-extern uint8_t BearingLineDrawn;
 extern chart::GeoPoint BearingAnchor;
 extern uint8_t SplitTrackMode;        // the next click picks the track to split
 extern int LineEditState;             // 0 none, 2 new line or area, 3 editing the selected one
