@@ -12,6 +12,10 @@
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
+#include "dialogs/ColourHelpers.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
+#include "routes/OverlayPrimitives.h"
 #include "platform/chart/Geodesy.h"
 #include "platform/os/WindowRegistry.h"
 #include "routes/RouteFollowing.h"
@@ -176,6 +180,14 @@ bool TimerTakeFix(TMapWindow& w) {
   if (FixStepDistance < kTripStepLimit) TripDistance += FixStepDistance;
   LastTrackPoint = p;
   LastTrackCog = nav.cog;
+  if (OwnTrackPoints && ChartDC) {
+    ui::Pen pen(ui::PS_SOLID, 0, ColorIndexToPalette(TrackColour));
+    ui::GdiObject* old = ChartDC->SelectObject(&pen);
+    const chart::Rect& r = ChartWindowRect;
+    DrawSoundingMark(*ChartDC, OwnWindowPoint.x + (r.left + r.right + 1) / 2,
+                     (r.top + r.bottom + 1) / 2 - OwnWindowPoint.y, nav.depth, TrackColour);
+    ChartDC->SelectObject(old);
+  }
   return true;
 }
 
