@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "platform/chart/GeoTypes.h"
+// LastTrackWindowPoint, PickAllTracks and PickAllLines are kept with the own-ship layer.
+#include "routes/OwnShipOverlay.h"
 
 class TMapWindow;
 
@@ -21,7 +23,6 @@ extern uint8_t LastLinkTargetCounter;      // its target counter
 extern int32_t GpsWatchdog;                // half ticks since the last fix was taken
 extern int32_t AutoMarkInterval;           // 0.1 Nm between automatic depth marks, 0 off
 extern chart::GeoPoint LastAutoMarkPosition;
-extern chart::Point LastTrackWindowPoint;  // own ship's window point at the last own-track point
 extern double LastTrackCog;                // COG at the last own-track point
 extern float FixStepDistance;              // Nm from LastTrackPoint to the new fix
 extern chart::Point InsetOwnPoint;
@@ -41,7 +42,6 @@ extern int32_t RouteResendCounter;
 extern int32_t SounderResetCounter;
 extern int32_t LightBoxCounter;
 extern chart::Point LastPlaceMark;
-extern uint8_t PickAllTracks, PickAllLines;
 extern uint8_t PhaseCounters[8];
 extern int32_t CursorIdleCount;            // half ticks since the last mouse move
 extern int32_t CurrentCursorShape;         // the cursor shape served last
