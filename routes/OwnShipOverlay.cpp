@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindowTimer.h"
 #include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/Geodesy.h"
@@ -21,10 +22,8 @@ chart::Point CourseVector{};
 chart::Point HeadingVector{};
 int32_t RadarCursorRange = 0;
 float RadarCursorBearing = 0;
-chart::Point LastTrackWindowPoint{};
 uint8_t BearingLineDrawn = 0;
 float MeasuredDistance = 0;
-uint8_t PickAllTracks = 0, PickAllLines = 0;
 uint8_t VrmMode = 0;
 DrawStoredObjectFn DrawStoredObjectHook = nullptr;
 

@@ -10,15 +10,14 @@
 namespace ui { class DC; class Pen; }
 class TMapWindowCore;
 
-// ---- Values kept by the own-ship layer ----
+// ---- Values kept by the own-ship layer (LastTrackWindowPoint and the pick-all flags are
+// the timer's) ----
 extern chart::Point CourseVector;      // pixels, x right, y down
 extern chart::Point HeadingVector;     // pixels, x right, y down
 extern int32_t RadarCursorRange;       // 0.01 Nm, copied from NavRecord at a fix
 extern float RadarCursorBearing;       // degrees, copied with it
-extern chart::Point LastTrackWindowPoint;
 extern uint8_t BearingLineDrawn;
 extern float MeasuredDistance;         // Nm, the bearing line as last measured
-extern uint8_t PickAllTracks, PickAllLines;
 extern uint8_t VrmMode;                // the range ring follows the bearing line (VRM command)
 
 // The stored-object drawing of the user database (DC, object type, id); installed with it.
