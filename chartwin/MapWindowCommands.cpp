@@ -5,6 +5,7 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "navio/ParserLinks.h"
@@ -25,7 +26,6 @@ uint8_t LineDisplayOn;
 uint8_t SymbolDisplayOn;
 uint8_t HideObjectsRequest;
 uint8_t InfoCommandEnabled;
-uint8_t InfoCursorCancel;
 ObjectDialogRunner RunObjectDialogHook = nullptr;
 
 namespace {

@@ -9,7 +9,6 @@ extern uint8_t LineDisplayOn;        // stored lines and areas are shown
 extern uint8_t SymbolDisplayOn;      // stored symbols are shown
 extern uint8_t HideObjectsRequest;   // the dialog's hide button was pressed; taken when it returns
 extern uint8_t InfoCommandEnabled;   // the object-info command may be used (its enabler decides)
-extern uint8_t InfoCursorCancel;     // a measuring mode started: the next enabler pass ends InfoMode
 
 // The modal dialogs of the track, symbols and lines commands. The runner builds the dialog on
 // its stack, runs it to its end and returns; the dialogs install it. While none is installed

@@ -13,6 +13,7 @@
 
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowCommands.h"
+#include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
