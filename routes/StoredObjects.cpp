@@ -475,13 +475,14 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
           row.windowX = c.x;
           row.windowY = c.y;
           row.forward = RouteForward;
-          // The leg to the next row keeps the index distance its later stored point carries.
-          if (i + 1 < n) {
-            const uint32_t lane = points[i + 1].Value1;
-            if (RouteForward) row.indexDistance = lane;
-            else if (r > 0) RoutePoints[r - 1].indexDistance = lane;
-          } else if (RouteForward) {
-            row.indexDistance = 0;
+          // The leg to the next row keeps the index distance its later stored point carries;
+          // the row of the last stored point has no leg of its own.
+          const uint32_t lane = i + 1 < n ? points[i + 1].Value1 : 0;
+          if (RouteForward) {
+            row.indexDistance = lane;
+          } else {
+            if (i == 0) row.indexDistance = 0;
+            if (i + 1 < n && r > 0) RoutePoints[r - 1].indexDistance = lane;
           }
           ++RoutePointCount;
           ++rowsAdded;
