@@ -17,13 +17,12 @@
 #include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/Backup.h"
 #include "userdata/SetupRecord.h"
 
-uint8_t LineDisplayOn;
-uint8_t SymbolDisplayOn;
 uint8_t HideObjectsRequest;
 uint8_t InfoCommandEnabled;
 ObjectDialogRunner RunObjectDialogHook = nullptr;

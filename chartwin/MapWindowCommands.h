@@ -5,8 +5,6 @@
 
 class TMapWindow;
 
-extern uint8_t LineDisplayOn;        // stored lines and areas are shown
-extern uint8_t SymbolDisplayOn;      // stored symbols are shown
 extern uint8_t HideObjectsRequest;   // the dialog's hide button was pressed; taken when it returns
 extern uint8_t InfoCommandEnabled;   // the object-info command may be used (its enabler decides)
 

@@ -110,17 +110,24 @@ int LookAheadMargin;
 int PlaceNamePhase;
 double PixelsPerNm;
 
+chart::Point CursorWindowPoint;
+int32_t HitLegIndex = -1;
+uint8_t LegPicked;
+uint8_t TrackDisplayOn = 1, LineDisplayOn = 1, SymbolDisplayOn = 1;
+uint8_t DrawColour = 1;
+uint8_t SelectedTrackColour = 5, SelectedLineColour = 5;
+int LineEditState;
+uint8_t RouteAppended;
+uint8_t RouteForward = 1;
+uint8_t InfoMode;
+
 uint8_t BearingMode;
 uint8_t BearingMeasureOn;
 int CursorBearingState;
 double CursorDistance;
-uint8_t InfoMode;
 uint8_t CursorLocked;
 chart::GeoPoint BearingAnchor{};
 uint8_t SplitTrackMode;
-int LineEditState;
 uint8_t EditBusy;
 int EditObjectType;
 int ToolBoxIdleCount;
-uint8_t StoredObjectDeleted;
-uint8_t TrackDisplayOn;

@@ -151,19 +151,27 @@ extern int LookAheadMargin;
 extern int PlaceNamePhase;
 extern double PixelsPerNm;
 
+// ---- Editing, mouse and display state read by the stored-object walk ----
+extern chart::Point CursorWindowPoint;   // the mouse cursor, window coordinates (centre, y up)
+extern int32_t HitLegIndex;              // point index of the last route or line hit (-1 none)
+extern uint8_t LegPicked;                // the last hit was on a leg rather than a point
+extern uint8_t TrackDisplayOn, LineDisplayOn, SymbolDisplayOn;   // stored kinds shown
+extern uint8_t DrawColour;               // colour 1..6 of the stored object being drawn
+extern uint8_t SelectedTrackColour, SelectedLineColour;
+extern int LineEditState;                // 0 none, 1 line chosen, 2 being drawn, 3 being edited
+extern uint8_t RouteAppended;            // the loaded rows hold a route appended to another one
+extern uint8_t RouteForward;             // 1: the loaded rows follow the stored order
+extern uint8_t InfoMode;                 // left clicks pick objects for their information
+
 // ---- Measuring and editing modes: set by the commands, read by the mouse, the timer and the
 // overlays ----
 extern uint8_t BearingMode;           // the bearing command is on
 extern uint8_t BearingMeasureOn;      // bearing and distance to the cursor are measured
 extern int CursorBearingState;        // 0 none, 1 on, 2 anchor follows, 3 anchored, 4 drawn
 extern double CursorDistance;         // Nm from the ship or the anchor to the cursor
-extern uint8_t InfoMode;              // object-info clicks
 extern uint8_t CursorLocked;          // the bearing line no longer follows the mouse
 extern chart::GeoPoint BearingAnchor;
 extern uint8_t SplitTrackMode;        // the next click picks the track to split
-extern int LineEditState;             // 0 none, 2 new line or area, 3 editing the selected one
 extern uint8_t EditBusy;              // a tool-box action is under way
 extern int EditObjectType;            // 0 no box, 2 route, 3 line or area, 6 circle, 7 rectangle
 extern int ToolBoxIdleCount;          // 9999: the route box closes at the next half tick
-extern uint8_t StoredObjectDeleted;   // a dialog deleted stored objects
-extern uint8_t TrackDisplayOn;        // stored tracks are shown

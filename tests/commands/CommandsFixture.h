@@ -22,6 +22,7 @@
 #include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/MdiClient.h"
