@@ -75,6 +75,8 @@ chart::Rect ToChart(const ui::Rect& r) { return {r.left, r.top, r.right, r.botto
 TXMapWindow::TXMapWindow(TMapWindow* parent, const char* title)
     : ui::Window(parent, title ? title : ""), chartWindow_(parent) {
   Attr.Style |= ui::WS_CHILD | ui::WS_THICKFRAME;
+  // The chart background is painted by the chart pass when an erase is asked for.
+  SetNoBackground();
   Centre = parent ? parent->Centre : chart::GeoPoint{};
   const int mainLevel = parent ? parent->Level : chart::kWorldLevel;
   Level = chartwin::InsetLevelFor(mainLevel, [&](int level) { return parent->HasChartDataAt(level, &Centre); });
@@ -139,6 +141,8 @@ void TXMapWindow::EvPaint() {
   }
 
   if (InsetDC && FramePen) {
+    // The kept DC draws on the same surface: the paint DC's drawing goes first.
+    dc.Flush();
     ui::GdiObject* oldPen = InsetDC->SelectObject(FramePen);
     ui::GdiObject* oldBrush = InsetDC->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
     InsetDC->Rectangle(ClientRect.left, ClientRect.top, ClientRect.right + 1, ClientRect.bottom + 1);
