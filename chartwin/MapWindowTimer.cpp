@@ -12,6 +12,11 @@
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
+#include "dialogs/ColourHelpers.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
+#include "routes/OverlayPrimitives.h"
+#include "routes/TargetOverlays.h"
 #include "platform/chart/Geodesy.h"
 #include "platform/os/WindowRegistry.h"
 #include "routes/RouteFollowing.h"
@@ -29,7 +34,6 @@ uint8_t LastLinkTargetCounter = 0;
 int32_t GpsWatchdog = 0;
 int32_t AutoMarkInterval = 0;
 chart::GeoPoint LastAutoMarkPosition{};
-chart::Point LastTrackWindowPoint{};
 double LastTrackCog = 0.0;
 float FixStepDistance = 0.0f;
 chart::Point InsetOwnPoint{};
@@ -176,6 +180,15 @@ bool TimerTakeFix(TMapWindow& w) {
   if (FixStepDistance < kTripStepLimit) TripDistance += FixStepDistance;
   LastTrackPoint = p;
   LastTrackCog = nav.cog;
+  if (OwnTrackPoints && ChartDC) {
+    ui::Pen pen(ui::PS_SOLID, 0, ColorIndexToPalette(TrackColour));
+    ui::GdiObject* old = ChartDC->SelectObject(&pen);
+    const chart::Rect& r = ChartWindowRect;
+    DrawSoundingMark(*ChartDC, OwnWindowPoint.x + (r.left + r.right + 1) / 2,
+                     (r.top + r.bottom + 1) / 2 - OwnWindowPoint.y, nav.depth, TrackColour);
+    ChartDC->SelectObject(old);
+  }
+  if (ChartMemDC) DrawOwnTrack(*ChartMemDC, MainView, true, ChartWindowRect);
   return true;
 }
 
@@ -267,7 +280,8 @@ TickStep TimerLookAhead(TMapWindow& w) {
       LookAheadTolerance = static_cast<int32_t>(std::trunc(m * AutoSensitivity * ShipOffCentre * 0.00004));
     }
     if (LookAheadTolerance < 1) LookAheadTolerance = 1;
-    if (RecentreRequest || std::abs(OwnWindowPoint.x) > static_cast<int>(std::trunc(width * 0.45)) ||
+    if (IsBeyondLookAhead(OwnWindowPoint.x, OwnWindowPoint.y, LookAheadTolerance) || RecentreRequest ||
+        std::abs(OwnWindowPoint.x) > static_cast<int>(std::trunc(width * 0.45)) ||
         std::abs(OwnWindowPoint.y) > static_cast<int>(std::trunc(height * 0.45))) {
       RecentreRequest = 0;
       DrawingMainView = 1;
@@ -321,34 +335,39 @@ bool TimerTargetReport(TMapWindow& w) {
         RadarSource = -RadarSource;
         if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(ColourScheme);
       }
-      NavDataLock lock(NavDataMutex);
-      TTargetRecord& t = TargetTable[index];
-      const chart::Point wp = MainView.GeoToWindow({t.position.x, t.position.y});
-      t.windowPoint = {wp.x, wp.y};
-      if (std::abs(wp.x - t.lastTrailWindowPoint.x) > kTrailStep ||
-          std::abs(wp.y - t.lastTrailWindowPoint.y) > kTrailStep) {
-        const int n = t.trailCount < 0 ? 0 : t.trailCount > kTrailLast ? kTrailLast : t.trailCount;
-        t.trailWindowPoints[n] = {wp.x, wp.y};
-        t.trailChartPoints[n] = t.position;
-        t.trailCourses[n] = static_cast<int32_t>(std::trunc(t.course * 10.0));
-        t.trailSpeeds[n] = static_cast<int32_t>(std::trunc(t.speed * 10.0));
-        t.trailTimes[n] = static_cast<uint32_t>(NowTime);
-        if (n < kTrailLast) {
-          t.trailCount = n + 1;
-        } else {
-          // A full trail drops its oldest point; the newest slot takes the next one.
-          for (int i = 0; i < kTrailLast; ++i) {
-            t.trailWindowPoints[i] = t.trailWindowPoints[i + 1];
-            t.trailChartPoints[i] = t.trailChartPoints[i + 1];
-            t.trailCourses[i] = t.trailCourses[i + 1];
-            t.trailSpeeds[i] = t.trailSpeeds[i + 1];
-            t.trailTimes[i] = t.trailTimes[i + 1];
+      bool trailGrew = false;
+      {
+        NavDataLock lock(NavDataMutex);
+        TTargetRecord& t = TargetTable[index];
+        const chart::Point wp = MainView.GeoToWindow({t.position.x, t.position.y});
+        t.windowPoint = {wp.x, wp.y};
+        if (std::abs(wp.x - t.lastTrailWindowPoint.x) > kTrailStep ||
+            std::abs(wp.y - t.lastTrailWindowPoint.y) > kTrailStep) {
+          const int n = t.trailCount < 0 ? 0 : t.trailCount > kTrailLast ? kTrailLast : t.trailCount;
+          t.trailWindowPoints[n] = {wp.x, wp.y};
+          t.trailChartPoints[n] = t.position;
+          t.trailCourses[n] = static_cast<int32_t>(std::trunc(t.course * 10.0));
+          t.trailSpeeds[n] = static_cast<int32_t>(std::trunc(t.speed * 10.0));
+          t.trailTimes[n] = static_cast<uint32_t>(NowTime);
+          if (n < kTrailLast) {
+            t.trailCount = n + 1;
+          } else {
+            // A full trail drops its oldest point; the newest slot takes the next one.
+            for (int i = 0; i < kTrailLast; ++i) {
+              t.trailWindowPoints[i] = t.trailWindowPoints[i + 1];
+              t.trailChartPoints[i] = t.trailChartPoints[i + 1];
+              t.trailCourses[i] = t.trailCourses[i + 1];
+              t.trailSpeeds[i] = t.trailSpeeds[i + 1];
+              t.trailTimes[i] = t.trailTimes[i + 1];
+            }
+            t.trailCount = kTrailLast;
           }
-          t.trailCount = kTrailLast;
+          t.lastTrailPosition = t.position;
+          t.lastTrailWindowPoint = {wp.x, wp.y};
+          trailGrew = true;
         }
-        t.lastTrailPosition = t.position;
-        t.lastTrailWindowPoint = {wp.x, wp.y};
       }
+      if (trailGrew && ChartMemDC) DrawTargetTrail(*ChartMemDC, index, true);
       handled = true;
     }
   }

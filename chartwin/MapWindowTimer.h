@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "platform/chart/GeoTypes.h"
+// LastTrackWindowPoint, PickAllTracks and PickAllLines are kept with the own-ship layer.
+#include "routes/OwnShipOverlay.h"
 
 class TMapWindow;
 
@@ -21,7 +23,6 @@ extern uint8_t LastLinkTargetCounter;      // its target counter
 extern int32_t GpsWatchdog;                // half ticks since the last fix was taken
 extern int32_t AutoMarkInterval;           // 0.1 Nm between automatic depth marks, 0 off
 extern chart::GeoPoint LastAutoMarkPosition;
-extern chart::Point LastTrackWindowPoint;  // own ship's window point at the last own-track point
 extern double LastTrackCog;                // COG at the last own-track point
 extern float FixStepDistance;              // Nm from LastTrackPoint to the new fix
 extern chart::Point InsetOwnPoint;
@@ -41,8 +42,10 @@ extern int32_t RouteResendCounter;
 extern int32_t SounderResetCounter;
 extern int32_t LightBoxCounter;
 extern chart::Point LastPlaceMark;
-extern uint8_t PickAllTracks, PickAllLines;
 extern uint8_t PhaseCounters[8];
+extern int32_t CursorIdleCount;            // half ticks since the last mouse move
+extern int32_t CurrentCursorShape;         // the cursor shape served last
+extern uint8_t InfoCursorCancel;           // the object-info mode ends at the next enabler pass
 
 // The liability warning shown once at the first half tick.
 extern const char* const kLiabilityWarningText;
@@ -65,6 +68,12 @@ void TimerOwnShipOutputs(TMapWindow& w);
 bool TimerTargetReport(TMapWindow& w);
 void TimerSeabedBlock();
 
+// Whether a light at client point (lx, ly) with the sector start..end (degrees, both 0 all
+// round) is seen from the own ship at client point s, with the view turned by azimuth.
+bool LightSectorVisible(chart::Point s, int lx, int ly, int sectorStart, int sectorEnd, double azimuthRad);
+// The help line of a mouse mode (null: the status line keeps what it shows).
+const char* MouseModeHelp(int mouseMode);
+
 // The spacing in pixels between own-track points for a course change in degrees.
 int TrackPointSpacing(double courseChange, bool dense, bool fixed);
 
@@ -80,13 +89,17 @@ void TimerAlarmCycle();
 void TimerDepthAndWind();
 void TimerSounderReset();
 void TimerTargetAgeing();
+void TimerFlashingLights(TMapWindow& w);
 TickStep TimerRadarRange(TMapWindow& w);
 void TimerRadarRangeReset(TMapWindow& w);
 void TimerNewView(TMapWindow& w);
 void TimerRouteActivation();
 void TimerRepaintCountdown(TMapWindow& w);
 void TimerEventMark();
+void TimerPlaceNameMark(TMapWindow& w);
+void TimerHelpLine();
 void TimerRouteResend();
+void TimerCursorShape(TMapWindow& w);
 void TimerLiabilityWarning();
 
 // The every-second-tick half of the handler, in its order.

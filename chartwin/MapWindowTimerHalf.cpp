@@ -16,7 +16,11 @@
 #include "platform/os/WindowRegistry.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
+#include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
+#include "dialogs/MapDialog.h"
+#include "shell/GlobalServices.h"
+#include "platform/ui/Resources.h"
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
@@ -33,8 +37,10 @@ int32_t RouteResendCounter = 0;
 int32_t SounderResetCounter = 0;
 int32_t LightBoxCounter = 0;
 chart::Point LastPlaceMark{};
-uint8_t PickAllTracks = 0, PickAllLines = 0;
 uint8_t PhaseCounters[8] = {};
+int32_t CursorIdleCount = 0;
+int32_t CurrentCursorShape = 0;
+uint8_t InfoCursorCancel = 0;
 
 const char* const kLiabilityWarningCaption = "Ferolund V";
 const char* const kLiabilityWarningText =
@@ -59,6 +65,63 @@ constexpr int kRadarAge = 300;        // 60 s
 constexpr int kAisMooredAge = 2100;   // 7 minutes
 constexpr int kAisAge = 900;          // 3 minutes
 
+// The flash programme of each light class: one byte per half tick of its period; a light is
+// lit when the byte at its class's phase shares a bit with the light's pattern.
+constexpr int kFlashPeriods[8] = {10, 15, 20, 25, 30, 40, 50, 60};
+constexpr uint8_t kFlashPatterns[8][60] = {
+    {0x00, 0x08, 0x04, 0x8E, 0x22, 0xEB, 0x0F, 0xDF, 0x3F, 0xFF},
+    {0x00, 0x00, 0x0C, 0x0E, 0x02, 0x42, 0x4E, 0x0F, 0x87, 0x67, 0xEF, 0x1F, 0x9F, 0x7F, 0xFF},
+    {0x00, 0x00, 0x08, 0x0C, 0x04, 0x06, 0x0A, 0x0A, 0x02, 0x06, 0x4F, 0x6F, 0x2F, 0xAF, 0x4F, 0xDF, 0x1F, 0xBF, 0x7F,
+     0xFF},
+    {0x00, 0x00, 0x08, 0x0C, 0x04, 0x06, 0x0A, 0x0A, 0x02, 0x06, 0x4E, 0xCE, 0xCF, 0x2F, 0x2F, 0xAF, 0xEF, 0x4F, 0x4F,
+     0x8F, 0x9F, 0x3F, 0x7F, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00, 0x08, 0x0C, 0x0C, 0x06, 0x06, 0x02, 0x0A, 0x0A, 0x0A, 0x06, 0x06, 0x06, 0x4F, 0xCF, 0xCF, 0x2F,
+     0x2F, 0xAF, 0xEF, 0x4F, 0x4F, 0x9F, 0x9F, 0x3F, 0x7F, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00, 0x08, 0x08, 0x0C, 0x04, 0x04, 0x06, 0x0E, 0x0A, 0x0A, 0x02, 0x02, 0x02, 0x0E, 0x0E, 0x0E, 0x0E,
+     0x8E, 0xCF, 0xCF, 0x4F, 0x4F, 0x0F, 0xAF, 0xAF, 0xAF, 0x6F, 0x6F, 0x4F, 0xCF, 0x8F, 0x9F, 0x1F, 0x3F, 0x7F, 0xFF,
+     0xFF, 0xFF},
+    {0x00, 0x00, 0x00, 0x00, 0x08, 0x0C, 0x0C, 0x0C, 0x04, 0x06, 0x02, 0x02, 0x0A, 0x0A, 0x0A, 0x0E, 0x06,
+     0x06, 0x06, 0x06, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x4F, 0x4F, 0x4F, 0x4F, 0xCF, 0x8F, 0x8F, 0x2F, 0x2F,
+     0x2F, 0xEF, 0xEF, 0xEF, 0x4F, 0x4F, 0x1F, 0x9F, 0x9F, 0x9F, 0x3F, 0x7F, 0x7F, 0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x01, 0x08, 0x08, 0x01, 0x00, 0x00, 0x09, 0x08, 0x00, 0x01, 0x00, 0x0C, 0x09, 0x00, 0x06, 0x01, 0x28, 0x2E,
+     0x01, 0x00, 0x00, 0x39, 0x38, 0x00, 0xC1, 0xC0, 0x38, 0x39, 0xC0, 0xC0, 0x01, 0x0C, 0xC8, 0xC1, 0x06, 0x00, 0xC9, 0xCE,
+     0x00, 0x01, 0xC0, 0xC8, 0x09, 0x00, 0xC0, 0xC1, 0x28, 0x28, 0xC1, 0xC0, 0x40, 0x7D, 0xF8, 0xC0, 0x47, 0x40, 0xF8, 0xFF},
+};
+
+struct MouseHelp {
+  int mode;
+  const char* text;
+};
+constexpr MouseHelp kMouseHelp[] = {
+    {0, "V tast: Zoom inn, H: Zoom ut, Senter: Flytt kart"},
+    {1, "V tast: Nytt ankerpunkt,  H: Låse peiling"},
+    {2, "V tast: Nytt ankerpunkt,  H: Sette VRM båtsymbol"},
+    {3, "Grip ønsket rute, V tast: Tur, H: Retur, S: Flytt kart"},
+    {4, "V tast: Flytt / Nytt punkt,  H: Slett punkt, OK: avslutt"},
+    {5, "Sett nye punkter med venstre tast, avslutt med høyre eller OK"},
+    {6, "Slett objekter med venstre tast, avslutt med høyre eller OK"},
+    {7, "Velg symbol og farge og plasser med V tast, avslutt med H tast eller OK"},
+    {8, "Utfør endringer / velg aksjon i dialog!"},
+    {9, "Grip ønsket track med venstre tast"},
+    {10, "Grip ønsket linje med venstre tast"},
+    {11, "V tast: Korrigert posisjon"},
+    {13, "Slett track med venstre tast, avslutt med høyre"},
+    {14, "Flytte / endre type og farge med venstre tast, avslutt med høyre eller OK"},
+    {15, "Dele track med venstre tast, avslutt med høyre"},
+    {16, "Lage waypoint liste for utskrift"},
+    {17, "Forlenge aktiv rute med nytt rutevalg"},
+    {18, "Rute waypoint kalkulator"},
+    {21, "Slett rute med venstre tast,  avslutt med høyre eller OK"},
+};
+
+// Cursor resources by shape request 1..7 (5 the system's wait cursor).
+constexpr int kCursorShapes[8] = {0, 19994, 19995, 19996, 19997, ui::IDC_WAIT, 19998, 19999};
+
+chart::Point ToClient(chart::Point w) {
+  const chart::Rect& r = ChartWindowRect;
+  return {w.x + (r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2 - w.y};
+}
+
 void RebuildToolBar() {
   if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(ColourScheme);
 }
@@ -78,10 +141,33 @@ int AgeLimit(const TTargetRecord& t) {
 
 }  // namespace
 
+const char* MouseModeHelp(int mouseMode) {
+  for (const MouseHelp& h : kMouseHelp)
+    if (h.mode == mouseMode) return h.text;
+  return nullptr;
+}
+
+bool LightSectorVisible(chart::Point s, int lx, int ly, int sectorStart, int sectorEnd, double azimuthRad) {
+  if (sectorStart == 0 && sectorEnd == 0) return true;  // all round
+  double b = (std::atan2(static_cast<double>(s.x - lx), static_cast<double>(ly - s.y)) + azimuthRad) *
+                 57.29577951308232 +
+             180.0;
+  if (b > 360.0) b -= 360.0;
+  int bt = static_cast<int>(std::trunc(b * 10.0));
+  const int s1 = sectorStart * 10;
+  int s2 = sectorEnd * 10;
+  if (s2 < s1) {
+    s2 += 3600;
+    if (bt < s1) bt += 3600;
+  }
+  return s1 <= bt && bt <= s2;
+}
+
 void TimerHalfTickCounters(TMapWindow& w) {
   ++AutoLevelCounter;
   ++GpsWatchdog;
   ++SounderResetCounter;
+  ++CursorIdleCount;
   if (w.LightBox) ++LightBoxCounter;
   ++NmeaOutputCounter;
   AlarmCycle = AlarmActive ? AlarmCycle + 1 : 0;
@@ -218,6 +304,40 @@ void TimerTargetAgeing() {
   }
 }
 
+void TimerFlashingLights(TMapWindow& w) {
+  if (!MainWindowVisible || PlottingScreen || !ChartDC) return;
+  if (!(FlashingLightsMode == 2 || (FlashingLightsMode == 1 && ColourScheme > 0))) return;
+  const chart::Rect& clip = ChartWindowRect;
+  chart::GeoPoint own;
+  {
+    NavDataLock lock(NavDataMutex);
+    own = OwnPosition;
+  }
+  const int count = LightFlashCount < kLightFlashCapacity ? LightFlashCount : kLightFlashCapacity;
+  for (int i = 0; i < count; ++i) {
+    TLightFlashRecord& light = LightFlashTable[i];
+    const int cls = light.PeriodClass;
+    if (cls > 7) continue;  // not animated
+    const bool lit = (kFlashPatterns[cls][PhaseCounters[cls]] & light.Pattern) != 0;
+    if (lit == (light.Lit != 0)) continue;
+    if (lit) {
+      const chart::Point s = ToClient(MainView.GeoToWindow(own));
+      // Seen from the light itself, or without an own ship, the sector says nothing.
+      if ((s.x == light.X && s.y == light.Y) || (s.x == 0 && s.y == 0)) continue;
+      if (LightSectorVisible(s, light.X, light.Y, light.SectorStart, light.SectorEnd,
+                             MainView.getAzimuth(1))) {
+        DrawLightFlash(*ChartDC, w.Pens, ChartMemDC, true, i, clip.left, clip.top, clip.right, clip.bottom);
+        light.Drawn = 1;
+      }
+    } else if (light.Drawn) {
+      DrawLightFlash(*ChartDC, w.Pens, ChartMemDC, false, i, clip.left, clip.top, clip.right, clip.bottom);
+      light.Drawn = 0;
+    }
+    light.Lit = lit ? 1 : 0;
+  }
+  for (int c = 0; c < 8; ++c) PhaseCounters[c] = PhaseCounters[c] + 1 >= kFlashPeriods[c] ? 0 : PhaseCounters[c] + 1;
+}
+
 TickStep TimerRadarRange(TMapWindow& w) {
   if (!FollowShip || !RadarMode.load()) return TickStep::Go;
   float range;
@@ -301,6 +421,53 @@ void TimerEventMark() {
   }
 }
 
+void TimerPlaceNameMark(TMapWindow& w) {
+  if (!PlaceNamesAvailable || !_TGetMark || !ChartDC) return;
+  int x = 0, y = 0;
+  _TGetMark(&x, &y);
+  if (x != LastPlaceMark.x || y != LastPlaceMark.y) {
+    LastPlaceMark = {x, y};
+    // The cross is drawn inverting: drawing it again takes it away.
+    if (PlaceMarkDrawn) DrawCrossMark(*ChartDC, w.Pens, PlaceMarkPoint.x, PlaceMarkPoint.y);
+    PlaceMarkDrawn = 0;
+    PlaceNamePhase = 0;
+  }
+  if ((PlaceNamePhase == 0 || PlaceNamePhase == 1) && _TGetActive && _TGetActive() != 0) {
+    const chart::GeoPoint mark{chart::deg2nrm(x / 600000.0), chart::deg2nrm(y / 600000.0)};
+    const chart::Point c = ToClient(MainView.GeoToWindow(mark));
+    PlaceMarkPoint = {c.x, c.y - 9};
+    DrawCrossMark(*ChartDC, w.Pens, PlaceMarkPoint.x, PlaceMarkPoint.y);
+    PlaceMarkDrawn = 1;
+  }
+  if ((PlaceNamePhase == 5 || PlaceNamePhase == 6) && PlaceMarkDrawn) {
+    DrawCrossMark(*ChartDC, w.Pens, PlaceMarkPoint.x, PlaceMarkPoint.y);
+    PlaceMarkDrawn = 0;
+  }
+}
+
+void TimerHelpLine() {
+  ui::Point at;
+  ui::GetCursorPos(at);
+  if (!ToolBarHintShown && at.y < 33) {
+    StatusMessage("Ferolund menyfelt");
+    ToolBarHintShown = 1;
+  }
+  if ((ToolBarHintShown || MouseMode != ShownMouseMode) && at.y > 32) {
+    if (const char* text = MouseModeHelp(MouseMode)) StatusMessage("%s", text);
+    ToolBarHintShown = 0;
+    ShownMouseMode = MouseMode;
+  }
+}
+
+void TimerCursorShape(TMapWindow& w) {
+  if (CursorShapeRequest <= 0) return;
+  CurrentCursorShape = CursorShapeRequest;
+  if (CursorShapeRequest != 2 && CursorShapeRequest != 7) InfoCursorCancel = 1;
+  if (CursorShapeRequest < 8) w.SetCursor(kCursorShapes[CursorShapeRequest]);
+  // The last shape shows for one half tick, then the ordinary cursor follows.
+  CursorShapeRequest = CursorShapeRequest == 7 ? 1 : 0;
+}
+
 void TimerRouteResend() {
   if (!NmeaOutRte || ActiveRouteId == 0) return;
   if (++RouteResendCounter > kRouteResend) {
@@ -333,14 +500,18 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerAlarmCycle();
   TimerDepthAndWind();
   TimerSounderReset();
+  TimerFlashingLights(w);
   TimerTargetAgeing();
   if (TimerRadarRange(w) == TickStep::EndTick) return;
   TimerRadarRangeReset(w);
   TimerNewView(w);
+  TimerPlaceNameMark(w);
   TimerRouteActivation();
   TimerRepaintCountdown(w);
   TimerEventMark();
+  TimerHelpLine();
   TimerRouteResend();
+  TimerCursorShape(w);
   TimerLiabilityWarning();
 }
 
@@ -354,6 +525,9 @@ void ResetHalfTickState() {
   LastPlaceMark = {};
   PickAllTracks = PickAllLines = 0;
   for (auto& c : PhaseCounters) c = 0;
+  CursorIdleCount = 0;
+  CurrentCursorShape = 0;
+  InfoCursorCancel = 0;
 }
 
 }  // namespace chartwin

@@ -18,6 +18,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
+#include "dialogs/MapDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaOutput.h"
 #include "navio/NmeaParser.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "routes/RouteFollowing.h"
+#include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/Database.h"
@@ -551,3 +553,84 @@ TEST_F(MapWindowTimerTest, TargetsAgeByKindAndMotion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LightSector, BearingFromTheOwnShipInsideTheSector) {
+  // The light at (100, 100) in client pixels; the own ship south, east or west of it.
+  const chart::Point south{100, 200}, east{200, 100}, southWest{0, 200};
+  struct Case {
+    chart::Point ship;
+    int start, end;
+    bool visible;
+  } cases[] = {
+      {east, 0, 0, true},        // all round
+      {south, 350, 10, true},    // bearing 360 (north) in a sector across north
+      {east, 350, 10, false},    // bearing 270
+      {east, 260, 280, true},
+      {southWest, 30, 60, true},  // bearing 45
+      {southWest, 46, 90, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chartwin::LightSectorVisible(c.ship, 100, 100, c.start, c.end, 0.0), c.visible)
+        << c.ship.x << "," << c.ship.y << " " << c.start << ".." << c.end;
+}
+
+}  // namespace
+
+TEST_F(MapWindowTimerTest, TheAutomaticBandLeavesABandWithoutChartAhead) {
+  struct Case {
+    int level;
+    int request;
+    int counterAfter;
+  } cases[] = {{7, 3, 0}, {4, 0, -1250}};
+  FollowShip = 1;
+  for (const Case& c : cases) {
+    window->Level = c.level;
+    LevelRequest = -1;
+    AutoLevelCounter = 51;
+    TargetUpdateFlag = 1;
+    {
+      NavDataLock lock(NavDataMutex);
+      TargetIndex = 1;
+    }
+    Fix(kLon, kLat);  // at the centre: no re-centring
+    Ticks(1);
+    EXPECT_EQ(LevelRequest, c.request) << c.level;
+    EXPECT_EQ(AutoLevelCounter, c.counterAfter) << c.level;
+    EXPECT_EQ(TargetUpdateFlag.load(), 1) << "a band request ends the tick";
+    TargetUpdateFlag = 0;
+  }
+}
+
+TEST_F(MapWindowTimerTest, HelpLineFollowsTheMouseMode) {
+  std::vector<std::string> shown;
+  SetStatusMessageSink([&](const char* text) { shown.emplace_back(text); });
+  cursor->SetPos({400, 10});
+  ShownMouseMode = 0;
+  MouseMode = 0;
+  ToolBarHintShown = 0;
+  Ticks(2);
+  cursor->SetPos({400, 300});
+  Ticks(2);
+  MouseMode = 12;  // a mode without a help line
+  Ticks(2);
+  MouseMode = 4;
+  Ticks(2);
+  SetStatusMessageSink(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ferolund menyfelt", "V tast: Zoom inn, H: Zoom ut, Senter: Flytt kart",
+                                             "V tast: Flytt / Nytt punkt,  H: Slett punkt, OK: avslutt"}));
+  EXPECT_EQ(ShownMouseMode, 4);
+}
+
+TEST_F(MapWindowTimerTest, TheLastCursorShapeShowsForOneHalfTick) {
+  CursorShapeRequest = 7;
+  Ticks(2);
+  EXPECT_EQ(CurrentCursorShape, 7);
+  EXPECT_EQ(InfoCursorCancel, 0);
+  EXPECT_EQ(CursorShapeRequest, 1);
+  Ticks(2);
+  EXPECT_EQ(CurrentCursorShape, 1);
+  EXPECT_EQ(InfoCursorCancel, 1);
+  EXPECT_EQ(CursorShapeRequest, 0);
+}
