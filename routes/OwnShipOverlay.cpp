@@ -22,6 +22,8 @@ chart::Point CourseVector{};
 chart::Point HeadingVector{};
 int32_t RadarCursorRange = 0;
 float RadarCursorBearing = 0;
+chart::Point LastTrackWindowPoint{};
+uint8_t PickAllTracks = 0, PickAllLines = 0;
 DrawStoredObjectFn DrawStoredObjectHook = nullptr;
 
 namespace {
@@ -184,7 +186,9 @@ void DrawInsetOwnShip(ui::DC& dc, ui::Pen* insetPen, const chart::Rect& insetCli
   ownShipDrawn = 1;
 }
 
-bool IsBeyondLookAhead(int x, int y) {
+bool IsBeyondLookAhead(int x, int y) { return IsBeyondLookAhead(x, y, LookAheadTolerance); }
+
+bool IsBeyondLookAhead(int x, int y, int tolerance) {
   float cog;
   {
     NavDataLock lock(NavDataMutex);
@@ -192,7 +196,7 @@ bool IsBeyondLookAhead(int x, int y) {
   }
   double a = cog - 57.29577951308232 * MainView.Azimuth;
   if (a < 0) a += 360.0;
-  const double m = LookAheadTolerance;
+  const double m = tolerance;
   if (a > 350 || a < 10) return y > -m;
   if (a > 170 && a < 190) return y < m;
   if (a > 80 && a < 100) return x > -m;

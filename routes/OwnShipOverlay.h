@@ -10,12 +10,13 @@
 namespace ui { class DC; class Pen; }
 class TMapWindowCore;
 
-// ---- Values kept by the own-ship layer (LastTrackWindowPoint and the pick-all flags are
-// the timer's) ----
+// ---- Values kept by the own-ship layer ----
 extern chart::Point CourseVector;      // pixels, x right, y down
 extern chart::Point HeadingVector;     // pixels, x right, y down
 extern int32_t RadarCursorRange;       // 0.01 Nm, copied from NavRecord at a fix
 extern float RadarCursorBearing;       // degrees, copied with it
+extern chart::Point LastTrackWindowPoint;  // window point of the last own-track point
+extern uint8_t PickAllTracks, PickAllLines;  // a track or line is to be picked: all are drawn
 
 // The stored-object drawing of the user database (DC, object type, id); installed with it.
 // Without one a live recording's track is not drawn.
@@ -44,3 +45,4 @@ void DrawInsetOwnShip(ui::DC& dc, ui::Pen* insetPen, const chart::Rect& insetCli
 // True when window point (x, y) has passed the line across the course LookAheadTolerance
 // pixels behind the window centre.
 bool IsBeyondLookAhead(int x, int y);
+bool IsBeyondLookAhead(int x, int y, int tolerance);
