@@ -10,13 +10,12 @@
 namespace ui { class DC; class Pen; }
 class TMapWindowCore;
 
-// ---- Values kept by the own-ship layer ----
+// ---- Values kept by the own-ship layer (the timer keeps LastTrackWindowPoint and the
+// pick-all flags) ----
 extern chart::Point CourseVector;      // pixels, x right, y down
 extern chart::Point HeadingVector;     // pixels, x right, y down
 extern int32_t RadarCursorRange;       // 0.01 Nm, copied from NavRecord at a fix
 extern float RadarCursorBearing;       // degrees, copied with it
-extern chart::Point LastTrackWindowPoint;  // window point of the last own-track point
-extern uint8_t PickAllTracks, PickAllLines;  // a track or line is to be picked: all are drawn
 
 // The stored-object drawing of the user database (DC, object type, id); installed with it.
 // Without one a live recording's track is not drawn.
