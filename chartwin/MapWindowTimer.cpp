@@ -16,6 +16,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "routes/OverlayPrimitives.h"
+#include "routes/OwnShipOverlay.h"
 #include "routes/TargetOverlays.h"
 #include "platform/chart/Geodesy.h"
 #include "platform/os/WindowRegistry.h"
@@ -36,6 +37,7 @@ int32_t AutoMarkInterval = 0;
 chart::GeoPoint LastAutoMarkPosition{};
 double LastTrackCog = 0.0;
 float FixStepDistance = 0.0f;
+chart::Point LastTrackWindowPoint{};
 chart::Point InsetOwnPoint{};
 int32_t LookAheadTolerance = 1;
 int32_t RadarLevelRequest = -1;

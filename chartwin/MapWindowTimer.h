@@ -12,8 +12,6 @@
 #include <cstdint>
 
 #include "platform/chart/GeoTypes.h"
-// LastTrackWindowPoint, PickAllTracks and PickAllLines are kept with the own-ship layer.
-#include "routes/OwnShipOverlay.h"
 
 class TMapWindow;
 
@@ -25,6 +23,7 @@ extern int32_t AutoMarkInterval;           // 0.1 Nm between automatic depth mar
 extern chart::GeoPoint LastAutoMarkPosition;
 extern double LastTrackCog;                // COG at the last own-track point
 extern float FixStepDistance;              // Nm from LastTrackPoint to the new fix
+extern chart::Point LastTrackWindowPoint;  // own ship's window point at the last own-track point
 extern chart::Point InsetOwnPoint;
 extern int32_t LookAheadTolerance;         // pixels, at least 1
 extern int32_t RadarLevelRequest;          // level for the next radar-range pass, -1 none
@@ -42,6 +41,7 @@ extern int32_t RouteResendCounter;
 extern int32_t SounderResetCounter;
 extern int32_t LightBoxCounter;
 extern chart::Point LastPlaceMark;
+extern uint8_t PickAllTracks, PickAllLines;  // a track or line is to be picked from the list
 extern uint8_t PhaseCounters[8];
 extern int32_t CursorIdleCount;            // half ticks since the last mouse move
 extern int32_t CurrentCursorShape;         // the cursor shape served last

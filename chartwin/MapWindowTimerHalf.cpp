@@ -37,6 +37,7 @@ int32_t RouteResendCounter = 0;
 int32_t SounderResetCounter = 0;
 int32_t LightBoxCounter = 0;
 chart::Point LastPlaceMark{};
+uint8_t PickAllTracks = 0, PickAllLines = 0;
 uint8_t PhaseCounters[8] = {};
 int32_t CursorIdleCount = 0;
 int32_t CurrentCursorShape = 0;
