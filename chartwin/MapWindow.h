@@ -72,6 +72,14 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CeLines(ui::CommandEnabler& ce);
   void CeBackgroundAnd3D(ui::CommandEnabler& ce);
 
+  // ---- 3D view link ----
+  void Cm3DView();
+  // Timer steps: after a fix, after a new view, every half tick, the first half tick.
+  void View3DAfterFix();
+  void View3DNewView();
+  void View3DHalfTick();
+  void View3DFirstHalfTick();
+
   // ---- Members ----
   int32_t PathPointCounter = 0;
   uint8_t PlacingSymbols = 0;

@@ -14,7 +14,6 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "routes/EventMarks.h"
-#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
@@ -79,6 +78,7 @@ void TMapWindow::SetupCommandTable() {
   OnCommand(131, [this] { PlaceEventMark(); });
   OnCommand(133, [this] { CmBackground2D(); });
   OnCommandEnable(133, [this](ui::CommandEnabler& ce) { CeBackgroundAnd3D(ce); });
+  OnCommand(134, [this] { Cm3DView(); });
   OnCommandEnable(134, [this](ui::CommandEnabler& ce) { CeBackgroundAnd3D(ce); });
   OnCommand(139, [this] { CmTargetClasses(); });
 }

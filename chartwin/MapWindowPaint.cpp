@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/ViewLimits.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
+#include "routes/StoredObjectsLayer.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/SeabedWalk.h"
@@ -164,9 +166,12 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
       SeabedDrawView view(MainView, DisplayScale);
       ForEachSeabedCell(&view, dc, ViewGeoRect, kSeabedDraw);
     }
+    if (ShowChartCoverage) DrawChartCellLimits(dc, r, Cm93ChrList);
     if (chartwin::DrawsLightSectors(LightsOnDayChart, ColourScheme, LightSectorsMode))
       for (int mode = 1; mode <= 3; ++mode) RenderChartCategory(dc, r, mode);
     PlaceTargetsInView();
+  } else if (TXMapWindow* inset = TheInsetWindow) {
+    RenderChart(inset->BandScale, inset->DisplayScale, inset->Level, &InsetView, dc, r);
   }
   ReleaseFocusAndCursor();
 }
@@ -195,6 +200,7 @@ void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {
   OwnShipDrawn = 0;
   if (DisplayScale != 0) PixelsPerNm = PixelsPerMetre.cy * 1851.851852 / DisplayScale;
   OwnWindowPoint = MainView.GeoToWindow(OwnPosition);
+  if (dc) DrawUserData(*dc);
 }
 
 void TMapWindow::PasteSeabedPicture(ui::DC& target, const ui::Rect& client) {

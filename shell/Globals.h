@@ -166,6 +166,8 @@ extern uint8_t InfoMode;                 // left clicks pick objects for their i
 // ---- Measuring and editing modes: set by the commands, read by the mouse, the timer and the
 // overlays ----
 extern uint8_t BearingMode;           // the bearing command is on
+extern uint8_t VrmMode;               // the VRM command is on
+extern uint8_t BearingLineDrawn;      // the bearing line has been drawn
 extern uint8_t BearingMeasureOn;      // bearing and distance to the cursor are measured
 extern int CursorBearingState;        // 0 none, 1 on, 2 anchor follows, 3 anchored, 4 drawn
 extern double CursorDistance;         // Nm from the ship or the anchor to the cursor

@@ -19,7 +19,6 @@
 #include "navio/TargetUpdate.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
-#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
