@@ -43,6 +43,8 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void DrawOverlays(ui::DC* dc, const chart::Rect* windowRect);
 
   // ---- Tool-bar commands and their enablers (the response table is filled at construction) ----
+  void CmTurnOff();
+  void ShowKeyHelp();  // F1: reached from the keyboard only
   void CmPlottingScreen();
   void CmZoomIn();
   void CmZoomOut();

@@ -6,6 +6,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
+#include "dialogs/SmallDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "navio/ParserLinks.h"
@@ -51,6 +52,7 @@ void EndPickModes() {
 }  // namespace
 
 void TMapWindow::SetupCommandTable() {
+  OnCommand(101, [this] { CmTurnOff(); });
   OnCommand(107, [this] { CmPlottingScreen(); });
   OnCommand(108, [this] { CmZoomIn(); });
   OnCommandEnable(108, [this](ui::CommandEnabler& ce) { CeZoomIn(ce); });
@@ -84,6 +86,17 @@ void TMapWindow::SetupCommandTable() {
 }
 
 // ---- Commands ----
+
+void TMapWindow::CmTurnOff() { RunSwitchOffDialog(this); }
+
+void TMapWindow::ShowKeyHelp() {
+  NoModalDialog = 0;
+  {
+    TF1Dlg dialog(this, 12);
+    dialog.Execute();
+  }
+  NoModalDialog = 1;
+}
 
 void TMapWindow::CmPlottingScreen() {
   if (PlottingScreen) AutoLevelCounter = 1000;
