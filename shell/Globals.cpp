@@ -109,3 +109,14 @@ int PickListKind;
 int LookAheadMargin;
 int PlaceNamePhase;
 double PixelsPerNm;
+
+chart::Point CursorWindowPoint;
+int32_t HitLegIndex = -1;
+uint8_t LegPicked;
+uint8_t TrackDisplayOn = 1, LineDisplayOn = 1, SymbolDisplayOn = 1;
+uint8_t DrawColour = 1;
+uint8_t SelectedTrackColour = 5, SelectedLineColour = 5;
+int LineEditState;
+uint8_t RouteAppended;
+uint8_t RouteForward = 1;
+uint8_t InfoMode;

@@ -150,3 +150,15 @@ extern int PickListKind;
 extern int LookAheadMargin;
 extern int PlaceNamePhase;
 extern double PixelsPerNm;
+
+// ---- Editing, mouse and display state read by the stored-object walk ----
+extern chart::Point CursorWindowPoint;   // the mouse cursor, window coordinates (centre, y up)
+extern int32_t HitLegIndex;              // point index of the last route or line hit (-1 none)
+extern uint8_t LegPicked;                // the last hit was on a leg rather than a point
+extern uint8_t TrackDisplayOn, LineDisplayOn, SymbolDisplayOn;   // stored kinds shown
+extern uint8_t DrawColour;               // colour 1..6 of the stored object being drawn
+extern uint8_t SelectedTrackColour, SelectedLineColour;
+extern int LineEditState;                // 0 none, 1 line chosen, 2 being drawn, 3 being edited
+extern uint8_t RouteAppended;            // the loaded rows hold a route appended to another one
+extern uint8_t RouteForward;             // 1: the loaded rows follow the stored order
+extern uint8_t InfoMode;                 // left clicks pick objects for their information
