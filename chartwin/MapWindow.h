@@ -42,6 +42,14 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* windowRect);
   void DrawOverlays(ui::DC* dc, const chart::Rect* windowRect);
 
+  // ---- 3D view link ----
+  void Cm3DView();
+  // Timer steps: after a fix, after a new view, every half tick, the first half tick.
+  void View3DAfterFix();
+  void View3DNewView();
+  void View3DHalfTick();
+  void View3DFirstHalfTick();
+
   // ---- Members ----
   int32_t PathPointCounter = 0;
   uint8_t PlacingSymbols = 0;
