@@ -16,7 +16,13 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
+#include "routes/ChartBorder.h"
+#include "routes/OverlayMovingLayer.h"
+#include "routes/OverlayPrimitives.h"
+#include "routes/OwnShipOverlay.h"
 #include "routes/StoredObjectsLayer.h"
+#include "routes/TargetOverlays.h"
+#include "routes/TideStations.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/SeabedWalk.h"
@@ -148,6 +154,7 @@ void TMapWindow::EvPaint() {
   }
   DrawOverlays(&target, &drawRect);
   if (&target != &paintDC) paintDC.BitBlt(0, 0, client.Width(), client.Height(), target, 0, 0, ui::SRCCOPY);
+  DrawOwnShipAndCursor(paintDC, Pens, OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
 }
 
 void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* r) {
@@ -166,10 +173,21 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
       SeabedDrawView view(MainView, DisplayScale);
       ForEachSeabedCell(&view, dc, ViewGeoRect, kSeabedDraw);
     }
+    if (chartwin::DrawsLatLonFrame(ShowGraticule, PlottingScreen, CentreHasChartData))
+      DrawLatLonFrame(*dc, MainView, DisplayScale, *r);
     if (ShowChartCoverage) DrawChartCellLimits(dc, r, Cm93ChrList);
+    DrawTideStations(*dc, MainView, DisplayScale, *r);
     if (chartwin::DrawsLightSectors(LightsOnDayChart, ColourScheme, LightSectorsMode))
       for (int mode = 1; mode <= 3; ++mode) RenderChartCategory(dc, r, mode);
     PlaceTargetsInView();
+    for (int slot = 0; slot < kTargetSlots; ++slot) {
+      bool placed;
+      {
+        NavDataLock lock(NavDataMutex);
+        placed = TargetTable[slot].number != -1 && TargetTable[slot].vectorEnd.x != 9999;
+      }
+      if (placed) DrawTargetTrail(*dc, slot, false);
+    }
   } else if (TXMapWindow* inset = TheInsetWindow) {
     RenderChart(inset->BandScale, inset->DisplayScale, inset->Level, &InsetView, dc, r);
   }
@@ -194,11 +212,18 @@ void TMapWindow::PlaceTargetsInView() {
 }
 
 void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {
-  (void)dc;
   (void)r;
-  if (!DrawingMainView) return;
+  if (!DrawingMainView) {
+    if (dc && TheInsetWindow) InsetLastOwnShipPoint = DrawOwnTrack(*dc, InsetView, false, TheInsetWindow->ClientRect);
+    return;
+  }
   OwnShipDrawn = 0;
   if (DisplayScale != 0) PixelsPerNm = PixelsPerMetre.cy * 1851.851852 / DisplayScale;
+  if (dc) {
+    InstallStoredObjectHooks();
+    DrawDepthUnitBadge(*dc, MainView);
+    OverlayPoints[0] = OverlayPoints[1] = DrawOwnTrack(*dc, MainView, true, ChartWindowRect);
+  }
   OwnWindowPoint = MainView.GeoToWindow(OwnPosition);
   if (dc) DrawUserData(*dc);
 }

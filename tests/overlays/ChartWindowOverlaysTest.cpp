@@ -1,0 +1,171 @@
+// The overlays in the real chart window: a composition draws the border, the own ship, a
+// target and its trail over the chart, and the copy-only paints keep them.
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindow.h"
+#include "navio/NavRecords.h"
+#include "platform/isam/Isam.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Frame.h"
+#include "routes/OwnShipOverlay.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "tests/overlays/OverlayCanvas.h"
+#include "userdata/SetupRecord.h"
+
+using namespace overlaytest;
+
+namespace {
+
+class OverlayApp : public ui::Application {
+ public:
+  OverlayApp() : ui::Application("Ferolund T") {}
+};
+
+class ChartWindowOverlays : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "overlays-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
+    previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
+    mainScale_ = MainView.ViewTransformScale;
+    mainCentre_ = MainView.ViewTransformCentre;
+    ScreenPixels = {1280, 1024};
+    ScreenMillimetres = {280, 210};
+    MonitorInches = 0;
+    View3DAvailable = 0;
+    FollowShip = 0;
+    ViewSettled = 0;
+    RedrawRequest = 0;
+    NoModalDialog = 1;
+    OsIsNT = 1;
+    MainWindowVisible = 1;
+    ShowRadarTargets = ShowAisTargets = 1;
+    app_ = std::make_unique<OverlayApp>();
+    previousBoxes_ = os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
+    client_ = new ui::MDIClient();
+    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
+    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
+    frame_->Attr.W = 640;
+    frame_->Attr.H = 480;
+    app_->SetMainWindow(frame_);
+    frame_->Create();
+    window_ = std::make_unique<TMapWindow>(*client_, "", 3, 10.0, 59.0);
+    window_->Create();
+  }
+  void TearDown() override {
+    window_.reset();
+    app_.reset();
+    delete client_;
+    MainView.ReleaseMap();
+    MainView.ViewTransformScale = mainScale_;
+    MainView.ViewTransformCentre = mainCentre_;
+    MainView.setAzimuth(0.0f, 1);
+    isam::CloseAllFiles();
+    int code = 0;
+    os::TakeQuitRequest(&code);
+    os::RunPendingGuiTasks();
+    GpsAlive = 0;
+    {
+      NavDataLock lock(NavDataMutex);
+      for (auto& t : TargetTable) t.number = -1;
+    }
+    ui::SetClipboardService(std::move(previousClipboard_));
+    ui::SetCursorService(std::move(previousCursor_));
+    os::SetMessageBoxHandler(previousBoxes_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  void Paint() {
+    window_->Invalidate(true);
+    window_->UpdateWindow();
+  }
+  ui::COLORREF Pixel(int x, int y) const {
+    const QRgb v = window_->Surface()->pixel(x, y);
+    return ui::RGB(qRed(v), qGreen(v), qBlue(v));
+  }
+  chart::Point Client(const chart::GeoPoint& g) const {
+    const chart::Point w = MainView.GeoToWindow(g);
+    const ui::Rect c = window_->GetClientRect();
+    return {(c.left + c.right + 1) / 2 + w.x, (c.top + c.bottom + 1) / 2 - w.y};
+  }
+
+  TestPalette palette;
+  std::unique_ptr<TMapWindow> window_;
+
+ private:
+  std::string folder_;
+  double mainScale_ = 0;
+  chart::GeoPoint mainCentre_{};
+  os::MessageBoxHandler previousBoxes_;
+  std::unique_ptr<ui::CursorService> previousCursor_;
+  std::unique_ptr<ui::ClipboardService> previousClipboard_;
+  std::unique_ptr<OverlayApp> app_;
+  ui::MDIClient* client_ = nullptr;
+  ui::DecoratedMDIFrame* frame_ = nullptr;
+};
+
+TEST_F(ChartWindowOverlays, CompositionDrawsBorderOwnShipAndTargets) {
+  ShowGraticule = 1;
+  TideState = 0;
+  VesselOutline = {};
+  CourseVectorMinutes = 6;
+  const chart::GeoPoint own{chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+  const chart::GeoPoint target{chart::deg2nrm(10.1), chart::deg2nrm(59.02)};
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.latitude = 59.0;
+    NavRecord.longitude = 10.0;
+    NavRecord.sog = 12;
+    NavRecord.cog = 45;
+    NavRecord.headingCountdown = 0;
+    NavRecord.radarCursorRange = 0;
+    OwnPosition = own;
+    TargetTable[4] = TTargetRecord();
+    TargetTable[4].number = 21;
+    TargetTable[4].position = {target.x, target.y};
+    TargetTable[4].drawnPoint = {7999, 0};
+    TargetTable[4].speed = 8;
+    TargetTable[4].course = 270;
+    std::snprintf(TargetTable[4].name, sizeof TargetTable[4].name, "ARPA 21");
+  }
+  GpsAlive = 1;
+  // A first pass lets the own ship count as drawn, so that the next fix sets its vectors.
+  Paint();
+  OwnShipDrawn = 1;
+  UpdateOwnShipVectors();
+  Paint();
+  const QImage shot = window_->Surface()->copy();
+  if (const char* folder = std::getenv("FEROLUND_OVERLAY_PICTURES"))
+    shot.save(QString::fromStdString(std::string(folder) + "/chart_window_overlays.png"));
+
+  const ui::Rect c = window_->GetClientRect();
+  EXPECT_EQ(Pixel(c.left, c.top + c.Height() / 2), MapRgb(0)) << "the border's outer outline";
+  EXPECT_EQ(Pixel(c.left + 1, c.top + c.Height() / 3), MapRgb(2)) << "its pen-A band";
+  // The own ship's circles: pen 2 of the chart window is colour-map entry 4, 4 px wide.
+  const chart::Point ship = Client(own);
+  EXPECT_EQ(Pixel(ship.x + 13, ship.y), MapRgb(4));
+  // The course vector runs north-east from the ship; pen 9 is entry 8.
+  EXPECT_EQ(Pixel(ship.x + 40, ship.y - 40), MapRgb(8));
+  const chart::Point t = Client(target);
+  EXPECT_EQ(Pixel(t.x - 20, t.y), MapRgb(8)) << "the target's vector points west";
+  EXPECT_EQ(Pixel(t.x - 4 - 1, t.y), MapRgb(4)) << "its square";
+  ShowGraticule = 0;
+}
+
+}  // namespace
