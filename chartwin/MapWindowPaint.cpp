@@ -214,7 +214,9 @@ void TMapWindow::PlaceTargetsInView() {
 void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {
   (void)r;
   if (!DrawingMainView) {
-    if (dc && TheInsetWindow) InsetLastOwnShipPoint = DrawOwnTrack(*dc, InsetView, false, TheInsetWindow->ClientRect);
+    // The inset shows the own track only; its end is where the inset's own ship continues.
+    if (dc && TheInsetWindow)
+      TheInsetWindow->LastOwnShipPoint = DrawOwnTrack(*dc, InsetView, false, TheInsetWindow->ClientRect);
     return;
   }
   OwnShipDrawn = 0;

@@ -22,8 +22,6 @@ chart::Point CourseVector{};
 chart::Point HeadingVector{};
 int32_t RadarCursorRange = 0;
 float RadarCursorBearing = 0;
-chart::Point InsetLastOwnShipPoint{};
-uint8_t InsetOwnShipDrawn = 0;
 DrawStoredObjectFn DrawStoredObjectHook = nullptr;
 
 namespace {

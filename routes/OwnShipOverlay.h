@@ -16,8 +16,6 @@ extern chart::Point CourseVector;      // pixels, x right, y down
 extern chart::Point HeadingVector;     // pixels, x right, y down
 extern int32_t RadarCursorRange;       // 0.01 Nm, copied from NavRecord at a fix
 extern float RadarCursorBearing;       // degrees, copied with it
-extern chart::Point InsetLastOwnShipPoint;  // the inset's last own-ship point (client pixels)
-extern uint8_t InsetOwnShipDrawn;
 
 // The stored-object drawing of the user database (DC, object type, id); installed with it.
 // Without one a live recording's track is not drawn.
