@@ -120,3 +120,16 @@ int LineEditState;
 uint8_t RouteAppended;
 uint8_t RouteForward = 1;
 uint8_t InfoMode;
+
+uint8_t BearingMode;
+uint8_t VrmMode;
+uint8_t BearingLineDrawn;
+uint8_t BearingMeasureOn;
+int CursorBearingState;
+double CursorDistance;
+uint8_t CursorLocked;
+chart::GeoPoint BearingAnchor{};
+uint8_t SplitTrackMode;
+uint8_t EditBusy;
+int EditObjectType;
+int ToolBoxIdleCount;
