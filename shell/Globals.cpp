@@ -109,3 +109,18 @@ int PickListKind;
 int LookAheadMargin;
 int PlaceNamePhase;
 double PixelsPerNm;
+
+uint8_t BearingMode;
+uint8_t VrmMode;
+uint8_t BearingMeasureOn;
+uint8_t BearingLineDrawn;
+int CursorBearingState;
+double MeasuredDistance;
+uint8_t InfoMode;
+
+int LineEditState;
+int EditObjectType;
+uint8_t EditBusy;
+int EditPointIndex;
+uint8_t ChangeSymbolMode;
+uint8_t RouteForward = 1;
