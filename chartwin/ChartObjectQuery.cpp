@@ -10,6 +10,7 @@
 #include "chartwin/WaitCursor.h"
 #include "platform/chart/Objects.h"
 #include "platform/chart/Query.h"
+#include "routes/OwnShipOverlay.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 

@@ -26,6 +26,8 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
 
   static const char* GetClassName() { return "TMapWindow"; }
   void SetupWindow() override;
+  // The 100 ms heartbeat of the program (MapWindowTimer.cpp).
+  void EvTimer(int id) override;
 
   void CreatePens();
   void DeletePens();

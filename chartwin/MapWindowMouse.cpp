@@ -9,6 +9,7 @@
 #include "chartwin/ChartObjectQuery.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
@@ -18,6 +19,7 @@
 #include "platform/chart/BandScales.h"
 #include "platform/tides/TideLibrary.h"
 #include "platform/ui/Cursor.h"
+#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
@@ -25,17 +27,12 @@
 #include "shell/KavlonApp.h"
 #include "userdata/SetupRecord.h"
 
-chart::Point CursorWindowPoint{};
 chart::GeoPoint BearingAnchor{};
 uint8_t CursorLocked = 0;
 chart::Point RubberBandAnchor{};
-int32_t HitLegIndex = -1;
-uint8_t LegPicked = 0;
 int32_t ChangeObjectId = 0;
 int32_t SavedLegIndexDistance = 0;
 uint8_t SplitTrackMode = 0;
-int32_t CursorIdleCount = 0;
-int32_t CurrentCursorShape = 0;
 
 namespace {
 
@@ -53,31 +50,6 @@ bool Within(int a, int b, int reach) { return std::abs(a - b) <= reach; }
 }  // namespace
 
 namespace chartwin {
-
-const char* MouseModeHelpText(int mode, bool infoMode) {
-  if (infoMode) return "V tast: Info,  H: avslutt Info-modus";
-  switch (mode) {
-    case 0: return "V tast: Zoom inn, H: Zoom ut, Senter: Flytt kart";
-    case 1: return "V tast: Nytt ankerpunkt,  H: Låse peiling";
-    case 2: return "V tast: Nytt ankerpunkt,  H: Sette VRM båtsymbol";
-    case 3: return "Grip ønsket rute, V tast: Tur, H: Retur, S: Flytt kart";
-    case 4: return "V tast: Flytt / Nytt punkt,  H: Slett punkt, OK: avslutt";
-    case 5: return "Sett nye punkter med venstre tast, avslutt med høyre eller OK";
-    case 6: return "Slett objekter med venstre tast, avslutt med høyre eller OK";
-    case 7: return "Velg symbol og farge og plasser med V tast, avslutt med H tast eller OK";
-    case 8: return "Utfør endringer / velg aksjon i dialog!";
-    case 9: return "Grip ønsket track med venstre tast";
-    case 10: return "Grip ønsket linje med venstre tast";
-    case 13: return "Slett track med venstre tast, avslutt med høyre";
-    case 14: return "Flytte / endre type og farge med venstre tast, avslutt med høyre eller OK";
-    case 15: return "Dele track med venstre tast, avslutt med høyre";
-    case 16: return "Lage waypoint liste for utskrift";
-    case 17: return "Forlenge aktiv rute med nytt rutevalg";
-    case 18: return "Rute waypoint kalkulator";
-    case 21: return "Slett rute med venstre tast,  avslutt med høyre eller OK";
-    default: return nullptr;
-  }
-}
 
 chart::Point ClientToWindowPoint(const ui::Rect& client, ui::Point p) {
   return ClientToWindow({p.x, p.y}, CentreOf({client.left, client.top, client.right, client.bottom}));

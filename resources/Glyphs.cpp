@@ -139,6 +139,7 @@ const char* kIcon =
 
 void RegisterAll() {
   RegisterStrings();
+  RegisterDialogTemplates();
   for (const Glyph& g : kGlyphs) {
     ui::RegisterSvgBitmap(g.id, Svg(g.body, false), 20, 20);
     ui::RegisterSvgBitmap(g.id + 40, Svg(g.body, true), 20, 20);
@@ -149,6 +150,7 @@ void RegisterAll() {
     ui::RegisterSvgBitmap(id + 40, Svg(body, true), 20, 20);
   }
   ui::RegisterSvgIcon(20001, kIcon);
+  RegisterSymbolStrip();
 }
 
 }  // namespace resources

@@ -4,4 +4,11 @@
 namespace resources {
 // Registers every resource with the window layer; called once at start.
 void RegisterAll();
+// The dialog templates (part of RegisterAll).
+void RegisterDialogTemplates();
+
+// The symbol strip of stored symbols and event marks: 20 columns, a mask row and six colour
+// rows of 17 x 17 cells (part of RegisterAll).
+constexpr int kSymbolStripBitmap = 200;
+void RegisterSymbolStrip();
 }  // namespace resources

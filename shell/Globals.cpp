@@ -110,17 +110,22 @@ int LookAheadMargin;
 int PlaceNamePhase;
 double PixelsPerNm;
 
-uint8_t BearingMode;
-uint8_t VrmMode;
-uint8_t BearingMeasureOn;
-uint8_t BearingLineDrawn;
-int CursorBearingState;
-double MeasuredDistance;
+chart::Point CursorWindowPoint;
+int32_t HitLegIndex = -1;
+uint8_t LegPicked;
+uint8_t TrackDisplayOn = 1, LineDisplayOn = 1, SymbolDisplayOn = 1;
+uint8_t DrawColour = 1;
+uint8_t SelectedTrackColour = 5, SelectedLineColour = 5;
+int LineEditState;
+uint8_t RouteAppended;
+uint8_t RouteForward = 1;
 uint8_t InfoMode;
 
-int LineEditState;
+uint8_t BearingMode;
+uint8_t BearingMeasureOn;
+int CursorBearingState;
+
 int EditObjectType;
 uint8_t EditBusy;
 int EditPointIndex;
 uint8_t ChangeSymbolMode;
-uint8_t RouteForward = 1;

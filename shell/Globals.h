@@ -151,19 +151,26 @@ extern int LookAheadMargin;
 extern int PlaceNamePhase;
 extern double PixelsPerNm;
 
-// ---- Bearing line, VRM and object information, set by the chart window's commands ----
+// ---- Editing, mouse and display state read by the stored-object walk ----
+extern chart::Point CursorWindowPoint;   // the mouse cursor, window coordinates (centre, y up)
+extern int32_t HitLegIndex;              // point index of the last route or line hit (-1 none)
+extern uint8_t LegPicked;                // the last hit was on a leg rather than a point
+extern uint8_t TrackDisplayOn, LineDisplayOn, SymbolDisplayOn;   // stored kinds shown
+extern uint8_t DrawColour;               // colour 1..6 of the stored object being drawn
+extern uint8_t SelectedTrackColour, SelectedLineColour;
+extern int LineEditState;                // 0 none, 1 line chosen, 2 being drawn, 3 being edited
+extern uint8_t RouteAppended;            // the loaded rows hold a route appended to another one
+extern uint8_t RouteForward;             // 1: the loaded rows follow the stored order
+extern uint8_t InfoMode;                 // left clicks pick objects for their information
+
+// ---- Bearing line and VRM, set by the chart window's commands (the rest of their state is
+// the own-ship layer's) ----
 extern uint8_t BearingMode;        // the bearing line command is on
-extern uint8_t VrmMode;            // the range ring command is on
 extern uint8_t BearingMeasureOn;   // the bearing line is measured and shown
-extern uint8_t BearingLineDrawn;   // the bearing line is on the window (drawn since the last paint)
 extern int CursorBearingState;     // 0 none, 1 on, 2 anchor follows the cursor, 3 anchored, 4 drawn after a paint
-extern double MeasuredDistance;    // Nm of the bearing line as last measured
-extern uint8_t InfoMode;           // a left click shows what lies under the cursor
 
 // ---- Editing states, set by the editing commands and read by the mouse and the timer ----
-extern int LineEditState;          // 0 none, 2 creating, 3 editing the selected line
 extern int EditObjectType;         // shape being drawn: above 5 a circle or rectangle
 extern uint8_t EditBusy;           // a line or shape edit is under way
 extern int EditPointIndex;         // 1-based row of the point being dragged, 0 none
 extern uint8_t ChangeSymbolMode;   // left clicks move or recolour symbols and tracks
-extern uint8_t RouteForward;       // the active route runs in its stored order

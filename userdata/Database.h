@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/chart/GeoTypes.h"
 #include "platform/isam/Isam.h"
+
+namespace ui { class DC; }
 
 // Data file and key numbers, as every call passes them.
 enum : int {
@@ -142,6 +145,16 @@ class DbaseWin {
   void SaveTargetTrack(int slot);
   // Seabed blocks (defined with the seabed grid).
   void LoadSaveSeabedTile(bool load, bool save, int16_t column, int16_t row);
+  // The stored-object walk: drawing, picking, selecting and deleting the objects of one kind,
+  // the active route's rows and the object labels (defined with the walk in routes/). The DC
+  // is the chart window's or its memory picture; null draws nothing.
+  void ForEachObject(ui::DC* dc, int code);
+  void DrawObject(ui::DC* dc, int code, int id);
+  void DrawActiveRoute(ui::DC* dc);
+  int NearestRouteWaypoint(const chart::GeoPoint& position);
+  bool HitRouteWaypoint(int x, int y);
+  void DrawObjectLabel(ui::DC* dc, int x, int y, int id, int colour, int timeOrMode, const char* text,
+                       bool showDateTime);
 
   // False once a step of the opening ended the program (FatalError) or another process holds
   // the database.

@@ -52,6 +52,7 @@ class WindowWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     Window* w = owner_;
+    if (!w) return;  // the window was destroyed; its widget waits for deletion
     w->PaintIfInvalid();
     if (!owner_) return;
     w->updateQueued_ = false;
@@ -77,6 +78,7 @@ class WindowWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     Window* w = owner_;
+    if (!w) return;
     QRect c = contentsRect();
     w->ResizeSurface(c.width(), c.height());
     w->invalid_ = true;
@@ -136,7 +138,7 @@ class WindowWidget : public QWidget {
     QTimer::singleShot(0, [w] { w->Destroy(); });
   }
   void enterEvent(QEnterEvent*) override {
-    if (owner_->cursorId_) setCursor(LoadCursor(owner_->cursorId_));
+    if (owner_ && owner_->cursorId_) setCursor(LoadCursor(owner_->cursorId_));
   }
 };
 

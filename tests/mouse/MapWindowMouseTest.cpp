@@ -16,6 +16,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowMouse.h"
+#include "chartwin/MapWindowTimer.h"
 #include "chartwin/ViewLimits.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
+#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
@@ -184,33 +186,6 @@ class MouseTest : public ::testing::Test {
   ui::MDIClient* client_ = nullptr;
   ui::DecoratedMDIFrame* frame_ = nullptr;
 };
-
-TEST(MouseModeHelp, TextsPerModeAndInfoModeOverAll) {
-  const struct {
-    int mode;
-    bool info;
-    const char* text;
-  } rows[] = {
-      {0, false, "V tast: Zoom inn, H: Zoom ut, Senter: Flytt kart"},
-      {1, false, "V tast: Nytt ankerpunkt,  H: Låse peiling"},
-      {2, false, "V tast: Nytt ankerpunkt,  H: Sette VRM båtsymbol"},
-      {8, false, "Utfør endringer / velg aksjon i dialog!"},
-      {21, false, "Slett rute med venstre tast,  avslutt med høyre eller OK"},
-      {4, true, "V tast: Info,  H: avslutt Info-modus"},
-      {11, false, nullptr},
-      {19, false, nullptr},
-      {-1, false, nullptr},
-  };
-  for (const auto& r : rows) {
-    const char* t = chartwin::MouseModeHelpText(r.mode, r.info);
-    if (!r.text) {
-      EXPECT_EQ(t, nullptr) << r.mode;
-    } else {
-      ASSERT_NE(t, nullptr) << r.mode;
-      EXPECT_STREQ(t, r.text) << r.mode;
-    }
-  }
-}
 
 TEST_F(MouseTest, AMoveSetsTheCursorPositionsAndALockedBearingLineStays) {
   Open(4);
@@ -436,9 +411,10 @@ TEST_F(MouseTest, AnAnchorToCursorRouteOnTheAnchorItselfHasOnePoint) {
 TEST_F(MouseTest, TheVrmRightClickSetsTheRingFromTheMeasuredLine) {
   Open(4);
   const struct {
-    double pixelsPerNm, distance;
+    double pixelsPerNm;
+    float distance;
     int radius;
-  } rows[] = {{10, 1.7, 0}, {100, 0.25, 25}, {100, 0.5, 50}, {10, 3.0, 100}};
+  } rows[] = {{8, 2.125, 0}, {20, 0.875, 87}, {100, 0.5, 50}, {10, 3.0, 100}};
   for (const auto& r : rows) {
     VrmMode = 1;
     CursorBearingState = 1;

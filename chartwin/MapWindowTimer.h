@@ -1,0 +1,112 @@
+#pragma once
+// The chart window's 100 ms heartbeat: what runs on every tick (station link, new fix, own
+// track, automatic band and look-ahead, route following, NMEA pacing, target trails, seabed
+// block) and what runs on every second tick, the half tick of 200 ms (counters, clock, daily
+// log, GPS watchdog, alarms, target ageing, radar range, new-view actions, route activation,
+// repaint countdown, the liability warning).
+//
+// Everything here runs on the GUI thread. The records the reader threads fill are read and
+// written under NavDataMutex; the hand-over flags are consumed only here. A step that rebuilds
+// the view ends the whole tick: the later steps and the flags not yet taken wait for the next
+// tick. Under a modal loop the timer keeps running, so a tick may run inside another one.
+#include <cstdint>
+
+#include "platform/chart/GeoTypes.h"
+
+class TMapWindow;
+
+// ---- State of the every-tick steps ----
+extern uint8_t LastLinkFixCounter;         // fix counter of the last record from the station link
+extern uint8_t LastLinkTargetCounter;      // its target counter
+extern int32_t GpsWatchdog;                // half ticks since the last fix was taken
+extern int32_t AutoMarkInterval;           // 0.1 Nm between automatic depth marks, 0 off
+extern chart::GeoPoint LastAutoMarkPosition;
+extern double LastTrackCog;                // COG at the last own-track point
+extern float FixStepDistance;              // Nm from LastTrackPoint to the new fix
+extern chart::Point LastTrackWindowPoint;  // own ship's window point at the last own-track point
+extern chart::Point InsetOwnPoint;
+extern int32_t LookAheadTolerance;         // pixels, at least 1
+extern int32_t RadarLevelRequest;          // level for the next radar-range pass, -1 none
+extern chart::GeoPoint PickPoint3D;        // picked in the 3D view; x 0 none
+extern uint8_t GpsLostAlarm;               // the GPS-lost alarm is raised
+extern uint8_t BlinkPhase;                 // toggled at every fix taken
+extern char AppliedRadarRotation;          // the radar rotation the view was last built for
+extern int RecentreRequest;                // re-centre on the ship at the next fix (AUTO on)
+
+// ---- State of the half-tick steps ----
+extern int32_t AlarmCycle;                 // 0..9 while an alarm is active
+extern float LastDepthShown;
+extern float LastWindShown;                // -1 forces the next comparison to differ
+extern int32_t RouteResendCounter;
+extern int32_t SounderResetCounter;
+extern int32_t LightBoxCounter;
+extern chart::Point LastPlaceMark;
+extern uint8_t PickAllTracks, PickAllLines;  // a track or line is to be picked from the list
+extern uint8_t PhaseCounters[8];
+extern int32_t CursorIdleCount;            // half ticks since the last mouse move
+extern int32_t CurrentCursorShape;         // the cursor shape served last
+extern uint8_t InfoCursorCancel;           // the object-info mode ends at the next enabler pass
+
+// The liability warning shown once at the first half tick.
+extern const char* const kLiabilityWarningText;
+extern const char* const kLiabilityWarningCaption;
+
+namespace chartwin {
+
+// Step results: a step that rebuilt the view ends the tick.
+enum class TickStep { Go, EndTick };
+
+// ---- Every tick ----
+void TimerStationLink();
+// Takes a waiting fix (latitude below 80): own position, inset, depth mark, own track, trip.
+// False when no fix was taken.
+bool TimerTakeFix(TMapWindow& w);
+TickStep TimerAutoBand(TMapWindow& w);
+TickStep TimerLookAhead(TMapWindow& w);
+void TimerOwnShipOutputs(TMapWindow& w);
+// True when a target report was handled (the pass starts again).
+bool TimerTargetReport(TMapWindow& w);
+void TimerSeabedBlock();
+
+// Whether a light at client point (lx, ly) with the sector start..end (degrees, both 0 all
+// round) is seen from the own ship at client point s, with the view turned by azimuth.
+bool LightSectorVisible(chart::Point s, int lx, int ly, int sectorStart, int sectorEnd, double azimuthRad);
+// The help line of a mouse mode (null: the status line keeps what it shows).
+const char* MouseModeHelp(int mouseMode);
+
+// The spacing in pixels between own-track points for a course change in degrees.
+int TrackPointSpacing(double courseChange, bool dense, bool fixed);
+
+// ---- Half tick ----
+void TimerHalfTickCounters(TMapWindow& w);
+void TimerClock();
+void TimerDailyLog();
+void TimerCycleChecks();
+void TimerNoGps(TMapWindow& w);
+void TimerGpsLost();
+void TimerRouteAlarms();
+void TimerAlarmCycle();
+void TimerDepthAndWind();
+void TimerSounderReset();
+void TimerTargetAgeing();
+void TimerFlashingLights(TMapWindow& w);
+TickStep TimerRadarRange(TMapWindow& w);
+void TimerRadarRangeReset(TMapWindow& w);
+void TimerNewView(TMapWindow& w);
+void TimerRouteActivation();
+void TimerRepaintCountdown(TMapWindow& w);
+void TimerEventMark();
+void TimerPlaceNameMark(TMapWindow& w);
+void TimerHelpLine();
+void TimerRouteResend();
+void TimerCursorShape(TMapWindow& w);
+void TimerLiabilityWarning();
+
+// The every-second-tick half of the handler, in its order.
+void TimerHalfTickSteps(TMapWindow& w);
+
+// Back to the start values of a run (the set-up's values; tests call it between cases).
+void ResetTimerState();
+void ResetHalfTickState();
+
+}  // namespace chartwin

@@ -1,0 +1,393 @@
+#include "platform/ui/Dialog.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/os/MessageBox.h"
+
+namespace ui {
+namespace {
+
+std::map<int, DialogTemplate>& Templates() {
+  static std::map<int, DialogTemplate> t;
+  return t;
+}
+
+Dialog::ModalDriver& Driver() {
+  static Dialog::ModalDriver d;
+  return d;
+}
+
+bool Headless() {
+  const char* h = std::getenv("FEROLUND_HEADLESS");
+  return h && *h && std::string(h) != "0";
+}
+
+// The system's close command of a dialog is its Cancel, never a CanClose.
+class CloseFilter : public QObject {
+ public:
+  explicit CloseFilter(Dialog* d) : dialog_(d) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Close) return false;
+    e->ignore();
+    Dialog* d = dialog_;
+    Application::Guard([d] { d->EvCommand(os::IDCANCEL, BN_CLICKED); });
+    return true;
+  }
+
+ private:
+  Dialog* dialog_;
+};
+
+bool IsRadio(const Control* c) { return dynamic_cast<const RadioButton*>(c) != nullptr; }
+
+}  // namespace
+
+void RegisterDialogTemplate(DialogTemplate t) {
+  int id = t.id;
+  Templates()[id] = std::move(t);
+}
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  auto it = Templates().find(id);
+  return it == Templates().end() ? nullptr : &it->second;
+}
+
+Dialog::Dialog(Window* parent, int resourceId)
+    : Window(parent), resourceId_(resourceId), template_(FindDialogTemplate(resourceId)) {
+  Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  if (template_) {
+    SetCaption(template_->caption);
+    Attr.W = std::max(DialogUnitsToPixelsX(template_->w), 1);
+    Attr.H = std::max(DialogUnitsToPixelsY(template_->h), 1);
+  } else {
+    Attr.W = 200;
+    Attr.H = 100;
+  }
+  SetBkgndColor(RGB(240, 240, 240));
+}
+
+Dialog::~Dialog() {
+  Destroy();
+  // Controls made from the template go with the dialog; the dialog's own go with their owner.
+  owned_.clear();
+}
+
+void Dialog::PlaceWidget() {
+  int x = 0, y = 0;
+  if (template_ && (template_->style & DS_CENTER)) {
+    EnsureQtApplication();
+    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                   : QRect(0, 0, 800, 600);
+    x = area.x() + (area.width() - Attr.W) / 2;
+    y = area.y() + (area.height() - Attr.H) / 2;
+  } else {
+    Point origin{0, 0};
+    if (GetParent() && GetParent()->IsWindow()) origin = GetParent()->ClientToScreen({0, 0});
+    x = origin.x + (template_ ? DialogUnitsToPixelsX(template_->x) : 0);
+    y = origin.y + (template_ ? DialogUnitsToPixelsY(template_->y) : 0);
+  }
+  Attr.X = x;
+  Attr.Y = y;
+  Window::PlaceWidget();
+  QWidget* w = Widget();
+  QFont f("Arial");
+  f.setPixelSize(11);
+  w->setFont(f);
+  if (modal_) w->setWindowModality(Qt::ApplicationModal);
+  closeFilter_ = std::make_unique<CloseFilter>(this);
+  w->installEventFilter(closeFilter_.get());
+}
+
+Control* Dialog::MakeControl(const ControlTemplate& t) {
+  switch (t.kind) {
+    case ControlKind::Static: return new Static(this, t.id);
+    case ControlKind::Edit: return new Edit(this, t.id);
+    case ControlKind::Button: case ControlKind::DefPushButton: return new Button(this, t.id);
+    case ControlKind::CheckBox: case ControlKind::AutoCheckBox: case ControlKind::Auto3State:
+      return new CheckBox(this, t.id);
+    case ControlKind::RadioButton: case ControlKind::AutoRadioButton: return new RadioButton(this, t.id);
+    case ControlKind::GroupBox: return new GroupBox(this, t.id);
+    case ControlKind::ListBox: return new ListBox(this, t.id);
+    case ControlKind::ComboBox: return new ComboBox(this, t.id);
+    case ControlKind::ScrollBar: return new ScrollBar(this, t.id);
+    case ControlKind::UpDown: return new UpDown(this, t.id);
+    case ControlKind::Custom: return new Control(this, t.id);
+  }
+  return new Control(this, t.id);
+}
+
+void Dialog::InstantiateTemplate() {
+  ordered_.clear();
+  if (!template_) return;
+  std::vector<Control*> aliases;
+  for (Window* w : Children())
+    if (auto* c = dynamic_cast<Control*>(w)) aliases.push_back(c);
+  for (const ControlTemplate& t : template_->controls) {
+    Control* c = nullptr;
+    if (t.id > 0)
+      for (Control* a : aliases)
+        if (a->GetId() == t.id && !a->IsWindow()) { c = a; break; }
+    if (!c) {
+      c = MakeControl(t);
+      owned_.emplace_back(c);
+    }
+    c->ApplyTemplate(t);
+    ordered_.push_back(c);
+  }
+  // An up-down's buddy is the edit in front of it.
+  for (size_t i = 1; i < ordered_.size(); ++i)
+    if (auto* u = dynamic_cast<UpDown*>(ordered_[i]))
+      if (!u->GetBuddy())
+        if (auto* e = dynamic_cast<Edit*>(ordered_[i - 1])) u->SetBuddy(e);
+}
+
+void Dialog::SetupWindow() {
+  InstantiateTemplate();
+  // Creation in template order gives the stacking and the tab order of the template.
+  for (Control* c : ordered_)
+    if (!c->IsWindow()) c->Create();
+  for (Control* c : ordered_)
+    if (c->Widget()) c->Widget()->raise();
+  QWidget* previous = nullptr;
+  for (Control* c : ordered_) {
+    QWidget* w = c->Inner();
+    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+  Window::SetupWindow();  // children the dialog's code made beyond the template
+  TransferData(Transfer::SetData);
+}
+
+void Dialog::Destroy() {
+  if (IsWindow() && closeFilter_) Widget()->removeEventFilter(closeFilter_.get());
+  Window::Destroy();
+  closeFilter_.reset();
+  if (loop_ && !ended_) {
+    ended_ = true;
+    result_ = os::IDCANCEL;
+    loop_->exit(0);
+  }
+}
+
+Control* Dialog::GetControl(int id) const {
+  for (Control* c : ordered_)
+    if (c->GetId() == id) return c;
+  for (Window* w : Children())
+    if (auto* c = dynamic_cast<Control*>(w))
+      if (c->GetId() == id) return c;
+  return nullptr;
+}
+
+std::vector<RadioButton*> Dialog::RadioGroupOf(const RadioButton& button) const {
+  std::vector<RadioButton*> group;
+  size_t at = ordered_.size();
+  for (size_t i = 0; i < ordered_.size(); ++i)
+    if (ordered_[i] == &button) at = i;
+  if (at == ordered_.size()) {
+    group.push_back(const_cast<RadioButton*>(&button));
+    return group;
+  }
+  size_t first = at;
+  while (first > 0 && !(ordered_[first]->Style & CS_GROUP)) --first;
+  for (size_t i = first; i < ordered_.size(); ++i) {
+    if (i > first && (ordered_[i]->Style & CS_GROUP)) break;
+    if (IsRadio(ordered_[i])) {
+      auto* r = static_cast<RadioButton*>(ordered_[i]);
+      if (r->IsAuto()) group.push_back(r);
+    }
+  }
+  return group;
+}
+
+int Dialog::DefaultButtonId() const {
+  for (Control* c : ordered_)
+    if (auto* b = dynamic_cast<Button*>(c))
+      if (b->IsDefault()) return b->GetId();
+  if (Get<Button>(os::IDOK)) return os::IDOK;
+  if (Get<Button>(os::IDCANCEL)) return os::IDCANCEL;
+  return 0;
+}
+
+void Dialog::PressButton(int id) {
+  if (auto* b = Get<Button>(id)) b->Click();
+  else if (auto* c = Get<CheckBox>(id)) c->Click();
+}
+
+void Dialog::OnNotify(int id, int code, std::function<void()> handler) {
+  notifyHandlers_.push_back({id, code, std::move(handler)});
+}
+
+void Dialog::EvCommand(int id, int notifyCode) {
+  for (const NotifyHandler& h : notifyHandlers_)
+    if (h.id == id && h.code == notifyCode) {
+      h.handler();
+      return;
+    }
+  if (notifyCode != BN_CLICKED) return;
+  if (HasCommand(id)) {
+    DispatchCommand(id);
+    return;
+  }
+  if (id == os::IDOK) CmOk();
+  else if (id == os::IDCANCEL) CmCancel();
+}
+
+void Dialog::EvKeyDown(unsigned key, unsigned, unsigned) {
+  if (key == VK_ESCAPE) {
+    EvCommand(os::IDCANCEL, BN_CLICKED);
+  } else if (key == VK_RETURN) {
+    // Enter presses the focused push button, else the default one.
+    Window* focus = Window::GetFocus();
+    if (auto* b = dynamic_cast<Button*>(focus); b && b->GetParent() == this) b->Click();
+    else if (int def = DefaultButtonId()) PressButton(def);
+  }
+}
+
+void Dialog::CloseWindow(int result) {
+  if (ended_) return;
+  if (!CanClose()) return;
+  TransferData(Transfer::GetData);
+  EndDialog(result);
+}
+
+void Dialog::EndDialog(int result) {
+  if (ended_) return;
+  ended_ = true;
+  result_ = result;
+  if (modal_) {
+    if (loop_) loop_->exit(0);
+  } else {
+    Destroy();
+  }
+}
+
+int Dialog::Execute() {
+  if (IsWindow()) return os::IDCANCEL;
+  modal_ = true;
+  ended_ = false;
+  result_ = os::IDCANCEL;
+  ModalScope scope;
+  Create();
+  if (!IsWindow()) {
+    modal_ = false;
+    return os::IDCANCEL;
+  }
+  if (!ended_) {
+    if (Driver()) {
+      ModalDriver driver = Driver();
+      driver(*this);
+    } else if (Headless()) {
+      AnswerHeadless();
+    } else {
+      QEventLoop loop;
+      loop_ = &loop;
+      loop.exec();
+      loop_ = nullptr;
+    }
+  }
+  if (!ended_) {
+    ended_ = true;
+    result_ = os::IDCANCEL;
+  }
+  int result = result_;
+  Window::Destroy();
+  closeFilter_.reset();
+  modal_ = false;
+  return result;
+}
+
+// Unattended runs: the dialog is named on standard error and its default button pressed.
+// Nothing typed into it is written out.
+void Dialog::AnswerHeadless() {
+  int def = DefaultButtonId();
+  std::string button;
+  if (Control* c = GetControl(def)) button = c->GetText();
+  std::fprintf(stderr, "dialog %d \"%s\": %s\n", resourceId_, GetCaption().c_str(),
+               def ? button.c_str() : "(no button)");
+  if (def) PressButton(def);
+}
+
+void Dialog::BindText(int id, std::string* value) { bindings_.push_back({Binding::Text, id, value}); }
+void Dialog::BindInt(int id, int* value) { bindings_.push_back({Binding::Int, id, value}); }
+void Dialog::BindCheck(int id, int* value) { bindings_.push_back({Binding::Check, id, value}); }
+void Dialog::BindSelection(int id, int* value) { bindings_.push_back({Binding::Selection, id, value}); }
+
+void Dialog::TransferData(Transfer direction) {
+  const bool in = direction == Transfer::SetData;
+  for (const Binding& b : bindings_) {
+    Control* c = GetControl(b.id);
+    if (!c) continue;
+    switch (b.kind) {
+      case Binding::Text: {
+        auto* v = static_cast<std::string*>(b.value);
+        if (in) c->SetText(*v);
+        else *v = c->GetText();
+        break;
+      }
+      case Binding::Int: {
+        auto* v = static_cast<int*>(b.value);
+        if (in) {
+          c->SetText(std::to_string(*v));
+        } else {
+          std::string t = c->GetText();
+          char* end = nullptr;
+          long n = std::strtol(t.c_str(), &end, 10);
+          if (!t.empty() && end && *end == 0 && n >= INT32_MIN && n <= INT32_MAX) *v = static_cast<int>(n);
+        }
+        break;
+      }
+      case Binding::Check: {
+        auto* v = static_cast<int*>(b.value);
+        if (auto* box = dynamic_cast<CheckBox*>(c)) {
+          if (in) box->SetCheck(*v);
+          else *v = box->GetCheck();
+        }
+        break;
+      }
+      case Binding::Selection: {
+        auto* v = static_cast<int*>(b.value);
+        if (auto* l = dynamic_cast<ListBox*>(c)) {
+          if (in) l->SetSelIndex(*v);
+          else *v = l->GetSelIndex();
+        } else if (auto* cb = dynamic_cast<ComboBox*>(c)) {
+          if (in) cb->SetSelIndex(*v);
+          else *v = cb->GetSelIndex();
+        }
+        break;
+      }
+    }
+  }
+}
+
+Dialog::ModalDriver Dialog::SetModalDriver(ModalDriver driver) {
+  ModalDriver previous = std::move(Driver());
+  Driver() = std::move(driver);
+  return previous;
+}
+
+// ---- ScriptedDialogs ----
+
+ScriptedDialogs::ScriptedDialogs() {
+  previous_ = Dialog::SetModalDriver([this](Dialog& d) {
+    shown.push_back(d.ResourceId());
+    if (next_ < scripts_.size()) {
+      scripts_[next_++](d);
+    } else if (int def = d.DefaultButtonId()) {
+      d.PressButton(def);
+    }
+    results.push_back(d.HasEnded() ? d.Result() : os::IDCANCEL);
+  });
+}
+
+ScriptedDialogs::~ScriptedDialogs() { Dialog::SetModalDriver(std::move(previous_)); }
+
+}  // namespace ui

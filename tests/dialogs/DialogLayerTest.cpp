@@ -1,0 +1,292 @@
+// Dialogs from templates: controls and their rules, the close paths (OK through CanClose and
+// the data transfer, Cancel and the close box without either), the modal loop in which timers
+// run and the pre-dispatch hook stays silent, the scripted fake and the headless answer.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/ui/Dialog.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+using namespace ui;
+
+namespace {
+
+constexpr int kTemplate = 9001;
+
+void RegisterTestTemplate() {
+  using K = ControlKind;
+  RegisterDialogTemplate({kTemplate, "Prøve", 10, 10, 200, 160, 0,
+                          {{K::Static, 100, "Navn:", 4, 4, 30, 8},
+                           {K::Edit, 101, "start", 40, 4, 60, 12},
+                           {K::AutoCheckBox, 102, "Vis", 4, 20, 40, 10},
+                           {K::Auto3State, 103, "Tre", 50, 20, 40, 10},
+                           {K::AutoRadioButton, 110, "A", 4, 34, 20, 10, CS_GROUP},
+                           {K::AutoRadioButton, 111, "B", 30, 34, 20, 10},
+                           {K::AutoRadioButton, 112, "C", 56, 34, 20, 10},
+                           {K::AutoRadioButton, 120, "X", 4, 48, 20, 10, CS_GROUP},
+                           {K::AutoRadioButton, 121, "Y", 30, 48, 20, 10},
+                           {K::ListBox, 130, "", 4, 62, 60, 40},
+                           {K::ComboBox, 131, "", 70, 62, 60, 40},
+                           {K::Edit, 140, "", 4, 106, 20, 12, ES_NUMBER},
+                           {K::UpDown, 141, "", 24, 106, 10, 12, UDS_SETBUDDYINT | UDS_AUTOBUDDY},
+                           {K::ScrollBar, 150, "", 40, 106, 80, 10},
+                           {K::GroupBox, 160, "Gruppe", 130, 4, 60, 60},
+                           {K::Button, 170, "Gjør", 4, 124, 40, 14},
+                           {K::DefPushButton, 1, "OK", 50, 124, 40, 14},
+                           {K::Button, 2, "Avbryt", 100, 124, 40, 14}}});
+}
+
+class TestDialog : public Dialog {
+ public:
+  TestDialog() : Dialog(nullptr, kTemplate), name(this, 101, 8) {
+    BindText(101, &text);
+    BindCheck(102, &shown);
+    BindSelection(130, &row);
+    OnCommand(170, [this] { ++actions; });
+    OnNotify(130, LBN_SELCHANGE, [this] { ++selChanges; });
+  }
+  void SetupWindow() override {
+    Dialog::SetupWindow();
+    auto* list = Get<ListBox>(130);
+    for (const char* s : {"en", "to", "tre"}) list->AddString(s);
+    list->SetSelIndex(row);
+  }
+  bool CanClose() override {
+    ++canCloseCalls;
+    return allowClose;
+  }
+  void EvScroll(int id, int code, int pos) override { scrolls.push_back({id, code, pos}); }
+
+  Edit name;  // constructed by the dialog's code on a template id
+  std::string text = "Ola";
+  int shown = 1, row = 1;
+  int actions = 0, selChanges = 0, canCloseCalls = 0;
+  bool allowClose = true;
+  struct Scroll { int id, code, pos; };
+  std::vector<Scroll> scrolls;
+};
+
+class DialogLayer : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterTestTemplate(); }
+};
+
+}  // namespace
+
+TEST_F(DialogLayer, TemplateMakesControlsAndTheDialogsOwnTakeTheirPlace) {
+  TestDialog d;
+  d.Create();
+  ASSERT_TRUE(d.IsWindow());
+  EXPECT_EQ(d.GetCaption(), "Prøve");
+  EXPECT_EQ(d.GetControl(101), &d.name) << "the constructed edit stands for the template's";
+  EXPECT_EQ(d.name.Attr.X, DialogUnitsToPixelsX(40));
+  EXPECT_EQ(d.name.Attr.W, DialogUnitsToPixelsX(60));
+  EXPECT_EQ(d.Get<Static>(100)->GetText(), "Navn:");
+  EXPECT_EQ(d.Get<GroupBox>(160)->GetText(), "Gruppe");
+  EXPECT_EQ(d.DefaultButtonId(), 1);
+  // Data went in at set-up: the bound text replaces the template's.
+  EXPECT_EQ(d.name.GetText(), "Ola");
+  EXPECT_EQ(d.Get<CheckBox>(102)->GetCheck(), BF_CHECKED);
+  EXPECT_EQ(d.Get<ListBox>(130)->GetSelIndex(), 1);
+  d.Destroy();
+}
+
+TEST_F(DialogLayer, OkClosesThroughCanCloseAndTransfersOutCancelDoesNeither) {
+  {
+    TestDialog d;
+    d.Create();
+    d.name.SetText("Kari");
+    d.Get<CheckBox>(102)->Click();
+    d.Get<ListBox>(130)->Choose(2);
+    d.allowClose = false;
+    d.PressButton(1);
+    EXPECT_EQ(d.canCloseCalls, 1);
+    EXPECT_FALSE(d.HasEnded()) << "a refusing CanClose keeps the dialog open";
+    EXPECT_EQ(d.text, "Ola") << "nothing is transferred while it stays open";
+    d.allowClose = true;
+    d.PressButton(1);
+    EXPECT_FALSE(d.IsWindow()) << "a modeless dialog goes when it ends";
+    EXPECT_EQ(d.Result(), 1);
+    EXPECT_EQ(d.text, "Kari");
+    EXPECT_EQ(d.shown, 0);
+    EXPECT_EQ(d.row, 2);
+    EXPECT_EQ(d.selChanges, 1);
+  }
+  {
+    TestDialog d;
+    d.Create();
+    d.name.SetText("Kari");
+    d.PressButton(2);
+    EXPECT_EQ(d.canCloseCalls, 0);
+    EXPECT_EQ(d.Result(), 2);
+    EXPECT_EQ(d.text, "Ola");
+  }
+  {
+    // The close box is the dialog's Cancel.
+    TestDialog d;
+    d.Create();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(d.Widget(), &close);
+    EXPECT_EQ(d.canCloseCalls, 0);
+    EXPECT_TRUE(d.HasEnded());
+    EXPECT_EQ(d.Result(), 2);
+  }
+}
+
+TEST_F(DialogLayer, ControlRules) {
+  TestDialog d;
+  d.Create();
+  // Radio buttons clear only their own group.
+  d.Get<RadioButton>(120)->Click();
+  d.Get<RadioButton>(110)->Click();
+  d.Get<RadioButton>(112)->Click();
+  EXPECT_EQ(d.Get<RadioButton>(110)->GetCheck(), BF_UNCHECKED);
+  EXPECT_EQ(d.Get<RadioButton>(112)->GetCheck(), BF_CHECKED);
+  EXPECT_EQ(d.Get<RadioButton>(120)->GetCheck(), BF_CHECKED) << "another group is left alone";
+  // A three-state box cycles clear, checked, grey.
+  auto* three = d.Get<CheckBox>(103);
+  std::vector<int> states;
+  for (int i = 0; i < 3; ++i) {
+    three->Click();
+    states.push_back(three->GetCheck());
+  }
+  EXPECT_EQ(states, (std::vector<int>{BF_CHECKED, BF_GRAYED, BF_UNCHECKED}));
+  // Edits: the limit counts the terminating zero; digits only; upper case.
+  d.name.SetText("");
+  d.name.Type("abcdefghij");
+  EXPECT_EQ(d.name.GetText(), "abcdefg");
+  auto* number = d.Get<Edit>(140);
+  number->Type("1a2-3");
+  EXPECT_EQ(number->GetText(), "123");
+  // The up-down starts from what the buddy holds and stays in its range.
+  auto* updown = d.Get<UpDown>(141);
+  ASSERT_EQ(updown->GetBuddy(), number);
+  updown->SetRange(1, 5);
+  number->SetText("4");
+  updown->StepUp();
+  updown->StepUp();
+  EXPECT_EQ(number->GetText(), "5");
+  number->SetText("");
+  number->Type("2");
+  updown->StepDown();
+  updown->StepDown();
+  EXPECT_EQ(number->GetText(), "1");
+  // A disabled button does nothing; another button's command reaches the command table.
+  d.PressButton(170);
+  d.Get<Button>(170)->EnableWindow(false);
+  d.PressButton(170);
+  EXPECT_EQ(d.actions, 1);
+  // List box rows and a programmatic selection that tells nobody.
+  auto* list = d.Get<ListBox>(130);
+  list->SetSelIndex(0);
+  EXPECT_EQ(d.selChanges, 0);
+  EXPECT_EQ(list->DeleteString(0), 2);
+  EXPECT_EQ(list->GetSelIndex(), -1);
+  EXPECT_EQ(list->GetString(0), "to");
+  EXPECT_EQ(list->GetString(7), "");
+  // The scroll bar moves within its range and tells the dialog where it is.
+  auto* bar = d.Get<ScrollBar>(150);
+  bar->SetRange(0, 20);
+  bar->SetPageMagnitude(8);
+  bar->Scroll(SB_PAGEDOWN);
+  bar->Scroll(SB_PAGEDOWN);
+  bar->Scroll(SB_PAGEDOWN);
+  bar->Scroll(SB_LINEUP);
+  ASSERT_EQ(d.scrolls.size(), 4u);
+  EXPECT_EQ(d.scrolls[2].pos, 20);
+  EXPECT_EQ(d.scrolls[3].pos, 19);
+  EXPECT_EQ(d.scrolls[3].code, SB_LINEUP);
+  d.Destroy();
+}
+
+TEST_F(DialogLayer, ScriptedFakeRunsScriptsInOrderThenAnswersWithTheDefaultButton) {
+  ScriptedDialogs fake;
+  fake.Push([](Dialog& d) { d.PressButton(2); });
+  fake.Push([](Dialog& d) {
+    static_cast<TestDialog&>(d).name.SetText("Per");
+    d.PressButton(1);
+  });
+  TestDialog first, second, third;
+  EXPECT_EQ(first.Execute(), 2);
+  EXPECT_EQ(second.Execute(), 1);
+  EXPECT_EQ(second.text, "Per");
+  EXPECT_FALSE(second.IsWindow()) << "a modal dialog's window is gone when Execute returns";
+  EXPECT_EQ(third.Execute(), 1) << "no script left: the default button";
+  EXPECT_EQ(fake.shown, (std::vector<int>{kTemplate, kTemplate, kTemplate}));
+  EXPECT_EQ(fake.results, (std::vector<int>{2, 1, 1}));
+}
+
+TEST_F(DialogLayer, HeadlessAnswersWithTheDefaultButtonAndLogsNoTypedText) {
+  dialogtest::ScopedEnv headless("FEROLUND_HEADLESS", "1");
+  TestDialog d;
+  d.text = "hemmelig";
+  testing::internal::CaptureStderr();
+  int result = d.Execute();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(log.find("Prøve"), std::string::npos) << log;
+  EXPECT_NE(log.find("OK"), std::string::npos) << log;
+  EXPECT_EQ(log.find("hemmelig"), std::string::npos) << log;
+}
+
+namespace {
+
+class HookApp : public Application {
+ public:
+  HookApp() : Application("Ferolund T") {}
+  bool ProcessAppMsg(Msg& m) override {
+    if (m.message == WM_TIMER) ++hookTimers;
+    return false;
+  }
+  int hookTimers = 0;
+};
+
+class TickingWindow : public Window {
+ public:
+  TickingWindow() : Window(nullptr) { Attr.Style = WS_POPUP; Attr.W = 50; Attr.H = 50; }
+  void EvTimer(int) override {
+    ++ticks;
+    if (onTick) onTick();
+  }
+  int ticks = 0;
+  std::function<void()> onTick;
+};
+
+}  // namespace
+
+TEST_F(DialogLayer, ModalLoopKeepsTimersRunningAndTheHookSilent) {
+  dialogtest::ScopedEnv interactive("FEROLUND_HEADLESS", nullptr);
+  HookApp app;
+  TickingWindow ticker;
+  int ticksInDialog = 0, hookInDialog = -1, result = -1;
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] {
+    ticker.Create();
+    ticker.SetTimer(1, 10);
+    ticker.onTick = [&] {
+      if (ticker.ticks != 2) return;
+      TestDialog d;
+      int startTicks = ticker.ticks, startHook = app.hookTimers;
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        wasModal = Application::InModalLoop();
+        if (ticker.ticks - startTicks >= 4) d.PressButton(1);
+      });
+      watch.start(5);
+      result = d.Execute();
+      ticksInDialog = ticker.ticks - startTicks;
+      hookInDialog = app.hookTimers - startHook;
+      app.PostQuitMessage(0);
+    };
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(wasModal);
+  EXPECT_GE(ticksInDialog, 4) << "timers fire inside the dialog's loop";
+  EXPECT_EQ(hookInDialog, 0) << "the pre-dispatch hook sees nothing of the modal loop";
+  EXPECT_GE(app.hookTimers, 1);
+  ticker.Destroy();
+}

@@ -1,0 +1,636 @@
+// The chart window's heartbeat driven tick by tick on an offscreen window with a real
+// database, a fixed clock and fake serial ports.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
+#include "dialogs/MapDialog.h"
+#include "navio/NavRecords.h"
+#include "navio/NmeaOutput.h"
+#include "navio/NmeaParser.h"
+#include "navio/ParserLinks.h"
+#include "navio/SerialPorts.h"
+#include "platform/chart/BandScales.h"
+#include "platform/chart/Geodesy.h"
+#include "platform/isam/Isam.h"
+#include "platform/os/Clock.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/serial/FakePort.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Frame.h"
+#include "routes/RouteFollowing.h"
+#include "shell/GlobalServices.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "userdata/Database.h"
+#include "userdata/NavLogs.h"
+#include "userdata/SetupRecord.h"
+#include "userdata/TrackRecording.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Box = std::pair<std::string, std::string>;  // caption, text
+
+constexpr time_t kNow = 1780000000;  // a fixed "now" for the clock
+constexpr double kLon = 10.0, kLat = 59.0;
+constexpr int kHarbourLevel = 4;
+
+class TimerApp : public ui::Application {
+ public:
+  TimerApp() : ui::Application("Ferolund T") {}
+};
+
+class MapWindowTimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "timer-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    previousCwd_ = fs::current_path();
+    fs::current_path(folder_);  // the logs go to the folder "log" here
+
+    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
+    unsetenv("FEROLUND_HEADLESS");
+    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
+    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
+    previousClock_ = os::SetClock(std::make_unique<os::FakeClock>(kNow));
+    clock = static_cast<os::FakeClock*>(&os::CurrentClock());
+
+    ScreenPixels = {1280, 1024};
+    ScreenMillimetres = {280, 210};
+    MonitorInches = 0;
+    View3DAvailable = 0;
+    FollowShip = 0;
+    MainWindowVisible = 1;
+    ViewSettled = 1;
+    RedrawRequest = 0;
+    NoModalDialog = 1;
+    ObjectEditState = 0;
+    AutoSensitivity = 50;
+    ShipOffCentre = 50;
+    AutoLevelCounter = 0;
+    AutoLevelHold = 0;
+    LevelRequest = -1;
+    PlottingScreen = 0;
+    FastLookAhead = 0;
+    LinkPresent = 0;
+    LiabilityWarningPending = 0;
+    DailyLogOn = 0;
+    GpsAlarmOn = 0;
+    NmeaOutRte = 0;
+    RadarMode = 0;
+    RadarRangePending = 0;
+    AppliedRadarRange = 0.0f;  // -1 at start: the first half tick would rebuild the view
+    RouteEditState = 0;
+    ActiveRouteId = 0;
+    AlarmActive = 0;
+    RecordingTrackId = 0;
+    RecordingPointNumber = 0;
+    TrackSaveRequest = 0;
+    TrackIntervalDense = TrackIntervalFixed = 0;
+    TripDistance = 0.0f;
+    LastTrackPoint = {};
+    NavPort = -1;
+    AlarmPort = -1;
+    ResetNmeaOutput();
+    NmeaOutRmcTicks = NmeaOutRmbTicks = NmeaOutApbTicks = 0;
+    chartwin::ResetTimerState();
+
+    app_ = std::make_unique<TimerApp>();
+    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
+      boxes.emplace_back(caption, text);
+      if (onBox) onBox();
+      return os::IDOK;
+    });
+    client_ = new ui::MDIClient();
+    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
+    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
+    frame_->Attr.W = 640;
+    frame_->Attr.H = 480;
+    app_->SetMainWindow(frame_);
+    frame_->Create();
+
+    window = std::make_unique<TMapWindow>(*client_, "", kHarbourLevel, kLon, kLat);
+    window->Create();
+    boxes.clear();
+    ClearTrackRing();
+    ViewSettled = 1;
+    GpsAlive = 0;
+    NewFixFlag = TargetUpdateFlag = TargetLostFlag = SeabedBlockFlag = 0;
+  }
+
+  void TearDown() override {
+    CloseCommPorts();
+    serial::SetPortOpener(nullptr);
+    serial::ClearDeviceOverrides();
+    window.reset();
+    app_.reset();
+    delete client_;
+    client_ = nullptr;
+    MainView.ReleaseMap();
+    isam::CloseAllFiles();
+    int code = 0;
+    os::TakeQuitRequest(&code);
+    os::RunPendingGuiTasks();
+    os::SetMessageBoxHandler(previousBoxes_);
+    ui::SetCursorService(std::move(previousCursor_));
+    os::SetClock(std::move(previousClock_));
+    ResetNmeaOutput();
+    NmeaOutRmcTicks = 0;
+    LiabilityWarningPending = 0;
+    chartwin::ResetTimerState();
+    if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
+    fs::current_path(previousCwd_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // A fix as the parser leaves it: the record first, the flag after.
+  static void Fix(double lon, double lat, float sog = 0.0f, float cog = 0.0f) {
+    {
+      NavDataLock lock(NavDataMutex);
+      NavRecord.longitude = lon;
+      NavRecord.latitude = lat;
+      NavRecord.sog = sog;
+      NavRecord.cog = cog;
+      NavRecord.fixQuality = 1;
+      SteeringHeading = cog;
+      PositionUnchanged = 0;
+    }
+    NewFixFlag.store(1, std::memory_order_release);
+  }
+  static chart::GeoPoint FixPoint(double lon, double lat) {
+    return {chart::deg2nrm(lon + 0.00001), chart::deg2nrm(lat + 0.00006)};
+  }
+  static chart::GeoPoint Own() {
+    NavDataLock lock(NavDataMutex);
+    return OwnPosition;
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) window->EvTimer(1);
+  }
+
+  std::unique_ptr<TMapWindow> window;
+  std::vector<Box> boxes;
+  std::function<void()> onBox;
+  ui::RecordingCursor* cursor = nullptr;
+  os::FakeClock* clock = nullptr;
+  std::string folder_;
+
+ private:
+  fs::path previousCwd_;
+  std::string headless_;
+  os::MessageBoxHandler previousBoxes_;
+  std::unique_ptr<ui::CursorService> previousCursor_;
+  std::unique_ptr<os::Clock> previousClock_;
+  std::unique_ptr<TimerApp> app_;
+  ui::MDIClient* client_ = nullptr;
+  ui::DecoratedMDIFrame* frame_ = nullptr;
+};
+
+TEST_F(MapWindowTimerTest, AFixMovesTheOwnShipAndAppendsTheTrack) {
+  const double lon = kLon + 0.05, lat = kLat + 0.02;
+  Fix(lon, lat);
+  Ticks(1);
+  EXPECT_EQ(NewFixFlag.load(), 0);
+  EXPECT_EQ(Own(), FixPoint(lon, lat));
+  EXPECT_EQ(OwnWindowPoint, MainView.GeoToWindow(FixPoint(lon, lat)));
+  EXPECT_EQ(TrackRingIndex, 1);
+  EXPECT_DOUBLE_EQ(TrackRingLat[0], lat + 0.00006);
+  EXPECT_DOUBLE_EQ(TrackRingLon[0], lon + 0.00001);
+  EXPECT_EQ(TrackRingTime[0], static_cast<uint32_t>(NowTime));
+  EXPECT_EQ(LastTrackPoint, FixPoint(lon, lat));
+  EXPECT_EQ(LastTrackWindowPoint, OwnWindowPoint);
+  EXPECT_FLOAT_EQ(TripDistance, 0.0f) << "the first step comes from nowhere: longer than 10 Nm";
+
+  // The same place again is within the track point spacing: nothing more is stored.
+  Fix(lon, lat);
+  Ticks(1);
+  EXPECT_EQ(TrackRingIndex, 1);
+}
+
+TEST_F(MapWindowTimerTest, AFixAtOrBeyondEightyDegreesIsNotTaken) {
+  const chart::GeoPoint before = Own();
+  Fix(kLon, 90.0);  // the set-up's "no fix yet"
+  Ticks(3);
+  EXPECT_EQ(NewFixFlag.load(), 1) << "the flag waits for a real fix";
+  EXPECT_EQ(Own(), before);
+  EXPECT_EQ(TrackRingIndex, 0);
+}
+
+TEST_F(MapWindowTimerTest, AFixIsProjectedAlongTheHeadingByTheLatency) {
+  struct Case {
+    float sog;
+    bool repeated;
+    double aheadNm;
+  } cases[] = {{1.0f, false, 0.0}, {1.1f, false, 1.1 / 7200.0}, {1.1f, true, 1.1 / 2400.0}, {12.0f, false, 12.0 / 7200.0}};
+  for (const Case& c : cases) {
+    Fix(kLon, kLat, c.sog, 90.0f);
+    PositionUnchanged = c.repeated ? 1 : 0;
+    Ticks(1);
+    const chart::GeoPoint raw = FixPoint(kLon, kLat);
+    const chart::GeoPoint expected = c.aheadNm == 0.0 ? raw : chart::DPC(raw, 90.0 * 0.017453292519943295, c.aheadNm);
+    EXPECT_EQ(Own(), expected) << c.sog << " kn, repeated " << c.repeated;
+  }
+}
+
+TEST_F(MapWindowTimerTest, TrackPointSpacingFollowsTheCourseChange) {
+  struct Case {
+    double change;
+    bool dense, fixed;
+    int spacing;
+  } cases[] = {{0.0, false, false, 80}, {3.9, false, false, 80}, {4.0, false, false, 40}, {15.9, false, false, 20},
+               {31.9, false, false, 10}, {32.0, false, false, 5}, {90.0, true, false, 10}, {0.0, true, true, 20}};
+  for (const Case& c : cases)
+    EXPECT_EQ(chartwin::TrackPointSpacing(c.change, c.dense, c.fixed), c.spacing) << c.change;
+}
+
+TEST_F(MapWindowTimerTest, ARecordingWritesItsFirstPointAtTheFirstFix) {
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->StartTrackRecording();
+  ASSERT_NE(RecordingTrackId, 0);
+  const int id = RecordingTrackId;
+  Fix(kLon, kLat, 5.5f, 123.4f);  // at the centre: no spacing would let it through
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.depth = 12.34f;
+    NavRecord.waterTemperature = 8.5f;
+  }
+  Ticks(1);
+  EXPECT_EQ(RecordingPointNumber, 1);
+  EXPECT_EQ(TrackPointCount, 1);
+  TPointRecord stored{};
+  TKey1 key = PointKey(id, 0);
+  ASSERT_EQ(isam::EQLREC(kPointKey, key.b, &stored), isam::kOk);
+  EXPECT_EQ(stored.OwnerId, id);
+  EXPECT_EQ(stored.Lat, static_cast<int32_t>((kLat + 0.00006) * 600000.0));
+  EXPECT_EQ(stored.Value1, 55);
+  EXPECT_EQ(stored.Value2, 1234);
+  EXPECT_EQ(stored.Value4, 123);
+  EXPECT_EQ(stored.Value3, 850);
+  EXPECT_EQ(TrackRingIndex, 0) << "a recording does not fill the ring";
+}
+
+TEST_F(MapWindowTimerTest, FollowShipRecentringEndsTheTick) {
+  FollowShip = 1;
+  const double lon = kLon + 0.05, lat = kLat;  // well beyond the slow re-centring limit
+  Fix(lon, lat);
+  {
+    NavDataLock lock(NavDataMutex);
+    TargetIndex = 3;
+    TargetTable[3].number = 7;
+  }
+  TargetUpdateFlag = 1;
+  SeabedBlockFlag = 1;
+  const uint8_t halfTick = window->HalfTick;
+  Ticks(1);
+  EXPECT_EQ(window->Centre, (chart::GeoPoint{chart::deg2nrm(lon), chart::deg2nrm(lat)})) << "centred on the ship";
+  EXPECT_EQ(ViewSettled, 0);
+  EXPECT_EQ(TargetUpdateFlag.load(), 1) << "the target report waits for the next tick";
+  EXPECT_EQ(SeabedBlockFlag.load(), 1) << "so does the seabed block";
+  EXPECT_EQ(window->HalfTick, halfTick);
+
+  Ticks(1);  // the ship is at the centre now: the rest of the work is done
+  EXPECT_EQ(TargetUpdateFlag.load(), 0);
+  EXPECT_EQ(SeabedBlockFlag.load(), 0);
+  NavDataLock lock(NavDataMutex);
+  EXPECT_EQ(TargetTable[3].trailCount, 1);
+}
+
+TEST_F(MapWindowTimerTest, TargetTrailPointsNeedMoreThanFifteenPixels) {
+  const chart::GeoPoint at{chart::deg2nrm(kLon + 0.01), chart::deg2nrm(kLat + 0.01)};
+  const chart::Point w = MainView.GeoToWindow(at);
+  struct Case {
+    int dx;
+    int expectedCount;
+  } cases[] = {{15, 0}, {16, 1}};
+  for (const Case& c : cases) {
+    {
+      NavDataLock lock(NavDataMutex);
+      TTargetRecord& t = TargetTable[5];
+      t = TTargetRecord{};
+      t.number = 5;
+      t.position = {at.x, at.y};
+      t.lastTrailWindowPoint = {w.x - c.dx, w.y};
+      TargetIndex = 5;
+    }
+    TargetLostFlag = 1;
+    Ticks(1);
+    NavDataLock lock(NavDataMutex);
+    EXPECT_EQ(TargetTable[5].trailCount, c.expectedCount) << c.dx;
+  }
+}
+
+TEST_F(MapWindowTimerTest, AFullTrailDropsItsOldestPoint) {
+  {
+    NavDataLock lock(NavDataMutex);
+    TTargetRecord& t = TargetTable[2];
+    t.number = 2;
+    t.trailCount = 99;
+    for (int i = 0; i < 100; ++i) t.trailTimes[i] = 1000 + i;
+    t.position = {chart::deg2nrm(kLon + 0.01), chart::deg2nrm(kLat)};
+    t.lastTrailWindowPoint = {-30000, -30000};
+    TargetIndex = 2;
+  }
+  TargetUpdateFlag = 1;
+  Ticks(1);
+  NavDataLock lock(NavDataMutex);
+  const TTargetRecord& t = TargetTable[2];
+  EXPECT_EQ(t.trailCount, 99);
+  EXPECT_EQ(t.trailTimes[0], 1001u);
+  EXPECT_EQ(t.trailTimes[98], static_cast<uint32_t>(NowTime));
+}
+
+TEST_F(MapWindowTimerTest, NmeaOutputReachesThePortNoMoreOftenThanEveryEightTicks) {
+  auto state = std::make_shared<serial::FakePort::State>();
+  serial::SetDeviceOverride(1, "fake:0");
+  serial::SetPortOpener([state](const std::string&, std::string*, int*) -> std::unique_ptr<serial::Port> {
+    return std::make_unique<serial::FakePort>(state);
+  });
+  ASSERT_TRUE(OpenCommPort(0, "COM1:4800,N,8,1"));
+  NavPort = 0;
+  CreateWriterThread(0);
+  NmeaOutRmcTicks = 1;
+  auto written = [&] {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    return state->written;
+  };
+  auto sentences = [&] {
+    const std::string w = written();
+    int n = 0;
+    for (size_t at = w.find("$GPRMC"); at != std::string::npos; at = w.find("$GPRMC", at + 1)) ++n;
+    return n;
+  };
+
+  // A fix on every tick: output cycles at ticks 9, 17, 25 and 33; the first only primes the
+  // sentence counter.
+  std::vector<int> sentAt;
+  for (int tick = 1; tick <= 40; ++tick) {
+    const int before = sentences();
+    Fix(kLon, kLat);
+    Ticks(1);
+    for (int i = 0; i < 50 && sentences() == before; ++i) std::this_thread::sleep_for(2ms);
+    if (sentences() != before) sentAt.push_back(tick);
+  }
+  EXPECT_EQ(sentAt, (std::vector<int>{17, 25, 33})) << written();
+
+  // Without fixes there is no output at all.
+  const std::string before = written();
+  Ticks(40);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(written(), before);
+}
+
+TEST_F(MapWindowTimerTest, GpsIsDeclaredLostAfterFiftyHalfTicksWithoutAFix) {
+  GpsAlarmOn = 1;
+  Fix(kLon, kLat);
+  GpsAlive = 1;
+  Ticks(2);  // the fix is taken; the watchdog starts from 0
+  ASSERT_EQ(GpsWatchdog, 1);
+  Ticks(98);  // 50 half ticks in all
+  EXPECT_EQ(GpsAlive.load(), 1);
+  {
+    NavDataLock lock(NavDataMutex);
+    EXPECT_EQ(NavRecord.fixQuality, 1);
+  }
+  uint8_t counter;
+  {
+    NavDataLock lock(NavDataMutex);
+    counter = NavRecord.fixCounter;
+  }
+  Ticks(2);  // the 51st
+  EXPECT_EQ(GpsAlive.load(), 0);
+  EXPECT_EQ(GpsLostAlarm, 1);
+  EXPECT_EQ(AlarmActive, 1);
+  {
+    NavDataLock lock(NavDataMutex);
+    EXPECT_EQ(NavRecord.fixQuality, 0);
+    const float sog = NavRecord.sog;
+    EXPECT_EQ(sog, 0.0f);
+    EXPECT_EQ(NavRecord.fixCounter, static_cast<uint8_t>(counter + 1));
+  }
+
+  // The next fix takes the alarm back.
+  Fix(kLon, kLat);
+  Ticks(1);
+  EXPECT_EQ(GpsLostAlarm, 0);
+  EXPECT_EQ(AlarmActive, 0);
+}
+
+TEST_F(MapWindowTimerTest, WithoutGpsTheOwnShipIsParkedAtTheChartCentre) {
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = {chart::deg2nrm(kLon + 1.0), chart::deg2nrm(kLat + 1.0)};
+  }
+  Ticks(20);  // 10 half ticks: not yet
+  EXPECT_NE(Own(), window->Centre);
+  Ticks(2);
+  EXPECT_EQ(Own(), window->Centre);
+}
+
+TEST_F(MapWindowTimerTest, TheLiabilityWarningComesOnceAtTheFirstHalfTick) {
+  LiabilityWarningPending = 1;
+  Ticks(1);
+  EXPECT_TRUE(boxes.empty()) << "not on the first tick";
+  Ticks(1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, "Ferolund V");
+  EXPECT_EQ(boxes[0].second,
+            "WARNING!\n\nNO NATIONAL HYDROGRAPHIC OFFICE HAS VERIFIED THE INFORMATION\nIN THIS PRODUCT AND NONE "
+            "ACCEPT LIABILITY FOR THE ACCURANY OF\nREPRODUCTION OR ANY MODIFICATIONS MADE THEREAFTER.\n\nTHIS "
+            "PRODUCT DOES NOT REPLACE THE REQUIREMENT TO USE THE\nAPPROPRIATE PRODUCTS FOR NAVIGATION ACCORDING TO "
+            "NATIONAL\nAND INTERNATIONAL REGULATIONS!");
+  EXPECT_EQ(cursor->GetPos(), (ui::Point{640, 512 + 85}));
+  EXPECT_EQ(NoModalDialog, 1);
+  Ticks(10);
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MapWindowTimerTest, TicksUnderTheWarningsModalLoopGoOnWorking) {
+  LiabilityWarningPending = 1;
+  const double lon = kLon + 0.05, lat = kLat + 0.02;
+  uint8_t modalSeen = 1;
+  onBox = [&] {
+    // The timer fires while the box is up: the heartbeat carries on, no second box.
+    modalSeen = NoModalDialog;
+    Fix(lon, lat);
+    Ticks(4);
+  };
+  Ticks(2);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(modalSeen, 0);
+  EXPECT_EQ(Own(), FixPoint(lon, lat)) << "the fix that came during the box was taken";
+  EXPECT_EQ(NoModalDialog, 1);
+}
+
+TEST_F(MapWindowTimerTest, TheDailyLogIsDueAfterItsIntervalAndOnlyForAMovingShip) {
+  DailyLogOn = 1;
+  LogInterval = 1200;
+  const fs::path logFolder = fs::path(folder_) / "log";
+  fs::create_directories(logFolder);
+  LastLogTime = kNow - 1199;
+  LastLogPosition = {chart::deg2nrm(kLon), chart::deg2nrm(kLat)};
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = {chart::deg2nrm(kLon + 0.1), chart::deg2nrm(kLat)};
+  }
+  GpsAlive = 1;  // keeps the ship where it is
+  Ticks(2);
+  EXPECT_EQ(LastLogTime, kNow - 1199) << "not due yet";
+  clock->SetNow(kNow + 1);
+  Ticks(2);
+  EXPECT_EQ(LastLogTime, kNow + 1);
+  EXPECT_EQ(LastLogPosition, Own());
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(logFolder)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+
+  // Lying still: the interval moves on, no line is written.
+  for (const auto& e : fs::directory_iterator(logFolder)) fs::remove(e.path());
+  clock->SetNow(kNow + 1201);
+  Ticks(2);
+  EXPECT_EQ(LastLogTime, kNow + 1201);
+  EXPECT_TRUE(fs::is_empty(logFolder));
+}
+
+TEST_F(MapWindowTimerTest, TheClockKeepsTwoDigitYears) {
+  Ticks(2);
+  EXPECT_EQ(NowTime, kNow);
+  const struct tm expected = os::NowTm(kNow);
+  EXPECT_EQ(NowTm.tm_year, expected.tm_year - 100);
+  EXPECT_EQ(NowTm.tm_mday, expected.tm_mday);
+}
+
+TEST_F(MapWindowTimerTest, TargetsAgeByKindAndMotion) {
+  struct Case {
+    uint8_t kind;
+    int status;
+    float speed;
+    int limit;
+  } cases[] = {{0, 0, 10.0f, 300}, {4, 1, 2.9f, 2100}, {4, 1, 3.1f, 900}, {4, 0, 0.0f, 900}, {5, 5, 0.0f, 2100}};
+  OwnShipDrawn = 1;
+  for (const Case& c : cases) {
+    {
+      NavDataLock lock(NavDataMutex);
+      TTargetRecord& t = TargetTable[9];
+      t = TTargetRecord{};
+      t.number = 99;
+      t.kind = c.kind;
+      t.speed = c.speed;
+      t.aisPosition.navigationStatus = c.status;
+      t.age = c.limit - 1;
+    }
+    Ticks(2);  // age = limit: kept
+    {
+      NavDataLock lock(NavDataMutex);
+      EXPECT_EQ(TargetTable[9].number, 99) << int(c.kind) << " " << c.status << " " << c.speed;
+    }
+    Ticks(2);
+    NavDataLock lock(NavDataMutex);
+    EXPECT_EQ(TargetTable[9].number, -1) << int(c.kind) << " " << c.status << " " << c.speed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LightSector, BearingFromTheOwnShipInsideTheSector) {
+  // The light at (100, 100) in client pixels; the own ship south, east or west of it.
+  const chart::Point south{100, 200}, east{200, 100}, southWest{0, 200};
+  struct Case {
+    chart::Point ship;
+    int start, end;
+    bool visible;
+  } cases[] = {
+      {east, 0, 0, true},        // all round
+      {south, 350, 10, true},    // bearing 360 (north) in a sector across north
+      {east, 350, 10, false},    // bearing 270
+      {east, 260, 280, true},
+      {southWest, 30, 60, true},  // bearing 45
+      {southWest, 46, 90, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chartwin::LightSectorVisible(c.ship, 100, 100, c.start, c.end, 0.0), c.visible)
+        << c.ship.x << "," << c.ship.y << " " << c.start << ".." << c.end;
+}
+
+}  // namespace
+
+TEST_F(MapWindowTimerTest, TheAutomaticBandLeavesABandWithoutChartAhead) {
+  struct Case {
+    int level;
+    int request;
+    int counterAfter;
+  } cases[] = {{7, 3, 0}, {4, 0, -1250}};
+  FollowShip = 1;
+  for (const Case& c : cases) {
+    window->Level = c.level;
+    LevelRequest = -1;
+    AutoLevelCounter = 51;
+    TargetUpdateFlag = 1;
+    {
+      NavDataLock lock(NavDataMutex);
+      TargetIndex = 1;
+    }
+    Fix(kLon, kLat);  // at the centre: no re-centring
+    Ticks(1);
+    EXPECT_EQ(LevelRequest, c.request) << c.level;
+    EXPECT_EQ(AutoLevelCounter, c.counterAfter) << c.level;
+    EXPECT_EQ(TargetUpdateFlag.load(), 1) << "a band request ends the tick";
+    TargetUpdateFlag = 0;
+  }
+}
+
+TEST_F(MapWindowTimerTest, HelpLineFollowsTheMouseMode) {
+  std::vector<std::string> shown;
+  SetStatusMessageSink([&](const char* text) { shown.emplace_back(text); });
+  cursor->SetPos({400, 10});
+  ShownMouseMode = 0;
+  MouseMode = 0;
+  ToolBarHintShown = 0;
+  Ticks(2);
+  cursor->SetPos({400, 300});
+  Ticks(2);
+  MouseMode = 12;  // a mode without a help line
+  Ticks(2);
+  MouseMode = 4;
+  Ticks(2);
+  SetStatusMessageSink(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ferolund menyfelt", "V tast: Zoom inn, H: Zoom ut, Senter: Flytt kart",
+                                             "V tast: Flytt / Nytt punkt,  H: Slett punkt, OK: avslutt"}));
+  EXPECT_EQ(ShownMouseMode, 4);
+}
+
+TEST_F(MapWindowTimerTest, TheLastCursorShapeShowsForOneHalfTick) {
+  CursorShapeRequest = 7;
+  Ticks(2);
+  EXPECT_EQ(CurrentCursorShape, 7);
+  EXPECT_EQ(InfoCursorCancel, 0);
+  EXPECT_EQ(CursorShapeRequest, 1);
+  Ticks(2);
+  EXPECT_EQ(CurrentCursorShape, 1);
+  EXPECT_EQ(InfoCursorCancel, 1);
+  EXPECT_EQ(CursorShapeRequest, 0);
+}
