@@ -15,6 +15,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
+#include "routes/StoredObjectsLayer.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/SeabedWalk.h"
@@ -195,6 +196,7 @@ void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {
   OwnShipDrawn = 0;
   if (DisplayScale != 0) PixelsPerNm = PixelsPerMetre.cy * 1851.851852 / DisplayScale;
   OwnWindowPoint = MainView.GeoToWindow(OwnPosition);
+  if (dc) DrawUserData(*dc);
 }
 
 void TMapWindow::PasteSeabedPicture(ui::DC& target, const ui::Rect& client) {

@@ -22,9 +22,6 @@ chart::Point CourseVector{};
 chart::Point HeadingVector{};
 int32_t RadarCursorRange = 0;
 float RadarCursorBearing = 0;
-uint8_t BearingLineDrawn = 0;
-float MeasuredDistance = 0;
-uint8_t VrmMode = 0;
 DrawStoredObjectFn DrawStoredObjectHook = nullptr;
 
 namespace {
@@ -70,7 +67,7 @@ void UpdateOwnShipVectors() {
 }
 
 void DrawHeadingLine(ui::DC& dc, ui::Pen* const* pens, TMapWindowCore& view, int x, int y, float heading,
-                     const chart::GeoPoint& ownPosition) {
+                     const chart::GeoPoint& ownPosition, bool vrmOn) {
   double latitude;
   bool headingFresh;
   {
@@ -112,7 +109,7 @@ void DrawHeadingLine(ui::DC& dc, ui::Pen* const* pens, TMapWindowCore& view, int
     overlays::SelectPen(dc, pens, 7);
     DrawClampedLine(dc, r.x + HeadingVector.x, r.y + HeadingVector.y, r.x, r.y);
   }
-  if (!VrmMode) {
+  if (!vrmOn) {
     const int radius = RingRadius(VrmRadius * PixelsPerNm * 0.01);
     overlays::SelectPen(dc, pens, 7);
     dc.Ellipse(r.x - radius, r.y - radius, r.x + radius, r.y + radius);
@@ -186,6 +183,8 @@ void DrawInsetOwnShip(ui::DC& dc, ui::Pen* insetPen, const chart::Rect& insetCli
   lastPoint = p;
   ownShipDrawn = 1;
 }
+
+bool IsBeyondLookAhead(int x, int y) { return IsBeyondLookAhead(x, y, LookAheadTolerance); }
 
 bool IsBeyondLookAhead(int x, int y, int tolerance) {
   float cog;

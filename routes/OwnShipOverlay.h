@@ -10,15 +10,12 @@
 namespace ui { class DC; class Pen; }
 class TMapWindowCore;
 
-// ---- Values kept by the own-ship layer (LastTrackWindowPoint and the pick-all flags are
-// the timer's) ----
+// ---- Values kept by the own-ship layer (the timer keeps LastTrackWindowPoint and the
+// pick-all flags) ----
 extern chart::Point CourseVector;      // pixels, x right, y down
 extern chart::Point HeadingVector;     // pixels, x right, y down
 extern int32_t RadarCursorRange;       // 0.01 Nm, copied from NavRecord at a fix
 extern float RadarCursorBearing;       // degrees, copied with it
-extern uint8_t BearingLineDrawn;
-extern float MeasuredDistance;         // Nm, the bearing line as last measured
-extern uint8_t VrmMode;                // the range ring follows the bearing line (VRM command)
 
 // The stored-object drawing of the user database (DC, object type, id); installed with it.
 // Without one a live recording's track is not drawn.
@@ -29,9 +26,10 @@ extern DrawStoredObjectFn DrawStoredObjectHook;
 // when the own ship has been drawn since the last redraw (OwnShipDrawn).
 void UpdateOwnShipVectors();
 
-// The own ship at client point (x, y) with its vectors; heading in degrees.
+// The own ship at client point (x, y) with its vectors; heading in degrees. The fixed range
+// ring is drawn unless the VRM command has the ring follow the bearing line (vrmOn).
 void DrawHeadingLine(ui::DC& dc, ui::Pen* const* pens, TMapWindowCore& view, int x, int y, float heading,
-                     const chart::GeoPoint& ownPosition);
+                     const chart::GeoPoint& ownPosition, bool vrmOn);
 
 // The own track into the chart window (main, client rectangle ChartWindowRect) or the inset
 // (client rectangle `client`). Returns the client point of the last track point drawn, or
@@ -43,6 +41,7 @@ chart::Point DrawOwnTrack(ui::DC& dc, TMapWindowCore& view, bool main, const cha
 void DrawInsetOwnShip(ui::DC& dc, ui::Pen* insetPen, const chart::Rect& insetClient, int x, int y,
                       chart::Point& lastPoint, uint8_t& ownShipDrawn);
 
-// True when window point (x, y) has passed the line across the course `tolerance` pixels
-// behind the window centre.
+// True when window point (x, y) has passed the line across the course LookAheadTolerance
+// pixels behind the window centre.
+bool IsBeyondLookAhead(int x, int y);
 bool IsBeyondLookAhead(int x, int y, int tolerance);

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "chartwin/ChartEngineAccess.h"
+#include "chartwin/MapWindow.h"
+#include "dialogs/SmallDialogs.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
@@ -163,8 +165,9 @@ void KavlonApp::InitMainWindow() {
 }
 
 bool KavlonApp::CanClose() {
-  // Closing is the switch-off dialog's decision; the chart window opens it.
-  SendCommand(101);
+  // Closing is the switch-off dialog's decision: the chart window's switch-off command opens
+  // it; while no window answers that command the dialog is opened here for the chart window.
+  if (!SendCommand(101)) RunSwitchOffDialog(TheMapWindow);
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
 #include "routes/OverlayHost.h"
 #include "routes/OverlayPrimitives.h"
@@ -30,7 +31,6 @@ class OwnShip : public ::testing::Test {
     CourseVectorMinutes = 6;
     PixelsPerNm = 100;
     OwnShipDrawn = 1;
-    VrmMode = 0;
     VrmRadius = 50;  // 0.5 Nm
     CourseVector = HeadingVector = {};
     RadarCursorRange = 0;
@@ -97,7 +97,7 @@ TEST_F(OwnShip, SmallOnScreenShipIsTwoCirclesWithVectorsRingAndCross) {
   UpdateOwnShipVectors();
   Canvas c(kW, kH);
   TMapWindowCore view;
-  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {});
+  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {}, false);
   c.Save("own_ship_circles");
   // 30 m at 100 px/Nm is 3000 < 30000: circles (x - 12, y - 12)..(x + 14, y + 14) in pen 2.
   const ui::Rect hull = c.BoxOf(PenRgb(2));
@@ -115,10 +115,9 @@ TEST_F(OwnShip, StaleHeadingDrawsNoHeadingLineAndVrmDrawsNoRing) {
   Nav(10, 90, 0, 5);
   UpdateOwnShipVectors();
   Nav(10, 90, 0, 0);
-  VrmMode = 1;
   Canvas c(kW, kH);
   TMapWindowCore view;
-  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {});
+  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {}, true);
   EXPECT_EQ(c.Count(PenRgb(7)), 0);
   EXPECT_EQ(c.At(200, 100), PenRgb(9)) << "the course vector stays";
 }
@@ -127,10 +126,10 @@ TEST_F(OwnShip, NoShipWithoutGpsOrNorthOfEighty) {
   TMapWindowCore view;
   Canvas c(kW, kH);
   Nav(10, 90, 0, 5, 80.01);
-  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {});
+  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {}, false);
   Nav(10, 90, 0, 5, 59);
   GpsAlive = 0;
-  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {});
+  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {}, false);
   EXPECT_TRUE(c.Blank());
 }
 
@@ -152,7 +151,7 @@ TEST_F(OwnShip, LongOnScreenShipShowsItsOutlineWithTheVectorFromTheBow) {
     Nav(0.5f, k.heading, k.heading, 0);  // heading stale: the course vector alone
     UpdateOwnShipVectors();              // 0.5 kn: 200 px
     Canvas c(kW, kH);
-    DrawHeadingLine(c.dc, pens.pens, view, 120, 100, k.heading, own);
+    DrawHeadingLine(c.dc, pens.pens, view, 120, 100, k.heading, own, false);
     if (k.picture) c.Save(k.picture);
     const ui::Rect hull = c.BoxOf(PenRgb(2));
     const int extentAlong = (k.bowY < 100) ? hull.bottom - hull.top : hull.right - hull.left;
@@ -176,7 +175,7 @@ TEST_F(OwnShip, RadarCursorCross) {
   EXPECT_EQ(RadarCursorRange, 50);
   Canvas c(kW, kH);
   TMapWindowCore view;
-  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {});
+  DrawHeadingLine(c.dc, pens.pens, view, 120, 100, 0, {}, false);
   EXPECT_EQ(c.At(170, 85), PenRgb(9)) << "vertical stroke of the cross 50 px east";
   EXPECT_EQ(c.At(185, 100), PenRgb(9));
 }
@@ -198,7 +197,8 @@ TEST_F(OwnShip, LookAheadLines) {
   for (const auto& k : cases) {
     MainView.setAzimuth(static_cast<float>(k.azimuth), 1);
     Nav(10, k.cog, 0, 0);
-    EXPECT_EQ(IsBeyondLookAhead(k.x, k.y, m), k.beyond) << k.cog << " " << k.x << "," << k.y;
+    LookAheadTolerance = m;
+    EXPECT_EQ(IsBeyondLookAhead(k.x, k.y), k.beyond) << k.cog << " " << k.x << "," << k.y;
   }
 }
 

@@ -14,7 +14,10 @@
 #include "resources/Resources.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "routes/OverlayHost.h"
+#include "routes/OwnShipOverlay.h"
 #include "routes/StoredObjects.h"
+#include "routes/StoredObjectsLayer.h"
 #include "navio/ParserLinks.h"
 #include "tests/userdata/UserDbFixture.h"
 #include "userdata/Backup.h"
@@ -381,6 +384,31 @@ TEST_F(Walk, LabelOfAnObjectWithANote) {
   EXPECT_EQ(ObjectLabelText(7, 0, "Heim", false, boxed), "Heim (+)");
   EXPECT_EQ(ObjectLabelText(7, 0, "", false, boxed), "+");
   EXPECT_EQ(ObjectLabelText(8, 0, "Heim", false, boxed), "Heim");
+}
+
+TEST_F(Walk, UserDataLayerLoadsThePickedRouteAndDrawsTheSelectedTrack) {
+  StoreObject(kTrack, 100, {{100, 100}, {300, 100}}, 2, "", 0, 10);
+  StoreObject(kTrack, 101, {{100, 400}, {300, 400}}, 2, "", 0, 10);
+  StoreObject(kRoute, 102, {{100, 500}, {200, 550}, {300, 500}}, 3, "R", 0, 10);
+  MainWindowVisible = 1;
+  SelectedTrackId = 100;
+  ActiveRouteId = 102;
+  RouteReloadPending = 1;
+  Fill(ui::RGB(255, 255, 255));
+  DrawUserData(*dc);
+  EXPECT_NE(PixelAt(200, 100), ui::RGB(255, 255, 255));   // the selected track
+  EXPECT_EQ(PixelAt(200, 400), ui::RGB(255, 255, 255));   // no filter: the others stay hidden
+  EXPECT_EQ(RoutePointCount, 3);
+  EXPECT_EQ(RouteReloadPending, 0);
+  EXPECT_NE(DrawObjectLabelHook, nullptr);
+  EXPECT_NE(DrawStoredObjectHook, nullptr);
+
+  TrackFilterByColour = 1;                                 // a filter shows the tracks it passes
+  TrackFilterColour = 3;
+  DrawUserData(*dc);
+  EXPECT_NE(PixelAt(200, 400), ui::RGB(255, 255, 255));
+  TrackFilterByColour = 0;
+  MainWindowVisible = 0;
 }
 
 TEST(ObjectLabel, Texts) {

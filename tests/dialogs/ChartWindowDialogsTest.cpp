@@ -1,0 +1,81 @@
+// Dialogs of the running program: a dialog the chart window opens sits on the MDI client and
+// keeps the chart window; closing the main window opens the switch-off dialog instead.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "chartwin/MapWindow.h"
+#include "dialogs/PositionDialog.h"
+#include "dialogs/SmallDialogs.h"
+#include "platform/os/Quit.h"
+#include "shell/KavlonApp.h"
+#include "shell/MdiClient.h"
+#include "shell/Palette.h"
+#include "shell/Globals.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+namespace {
+
+class RunningProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/dialogappXXXXXX";
+    folder_ = mkdtemp(tmpl);
+    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
+    std::strcpy(ProgramFolder, folder_.c_str());
+    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
+    ResetChartPaletteForTesting();
+    app_ = new KavlonApp();
+    app_->InitMainWindow();
+    app_->GetMainWindow()->Create();
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+    ResetChartPaletteForTesting();
+    std::filesystem::remove_all(folder_);
+  }
+  static std::string folder_;
+  static KavlonApp* app_;
+};
+std::string RunningProgram::folder_;
+KavlonApp* RunningProgram::app_ = nullptr;
+
+}  // namespace
+
+TEST_F(RunningProgram, ADialogOfTheChartWindowSitsOnTheMdiClient) {
+  ASSERT_NE(TheMapWindow, nullptr);
+  ui::ScriptedDialogs fake;
+  ui::Window* parent = nullptr;
+  TMapWindow* kept = nullptr;
+  fake.Push([&](ui::Dialog& d) {
+    parent = d.GetParent();
+    kept = static_cast<TMapDialog&>(d).MapWindow();
+    d.PressButton(2);
+  });
+  TPositionDlg dlg(TheMapWindow, 10);
+  dlg.Execute();
+  EXPECT_EQ(parent, app_->Client);
+  EXPECT_EQ(parent, TheMapWindow->GetParent());
+  EXPECT_EQ(kept, TheMapWindow);
+}
+
+TEST_F(RunningProgram, ClosingTheMainWindowOpensTheSwitchOffDialogAndStaysOpen) {
+  ui::ScriptedDialogs fake;
+  int noModalInside = -1;
+  fake.Push([&](ui::Dialog& d) {
+    noModalInside = NoModalDialog;
+    d.PressButton(2);  // "Angre"
+  });
+  EXPECT_FALSE(app_->CanClose());
+  EXPECT_EQ(fake.shown, std::vector<int>{1});
+  EXPECT_EQ(noModalInside, 0);
+  EXPECT_EQ(NoModalDialog, 1);
+  EXPECT_FALSE(os::QuitRequested());
+  EXPECT_TRUE(app_->GetMainWindow()->IsWindow());
+}
