@@ -10,7 +10,6 @@
 #include "chartwin/WaitCursor.h"
 #include "platform/chart/Objects.h"
 #include "platform/chart/Query.h"
-#include "routes/OwnShipOverlay.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 

@@ -19,7 +19,6 @@
 #include "platform/chart/BandScales.h"
 #include "platform/tides/TideLibrary.h"
 #include "platform/ui/Cursor.h"
-#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"

@@ -122,6 +122,9 @@ uint8_t RouteForward = 1;
 uint8_t InfoMode;
 
 uint8_t BearingMode;
+uint8_t VrmMode;
+uint8_t BearingLineDrawn;
+float MeasuredDistance;
 uint8_t BearingMeasureOn;
 int CursorBearingState;
 

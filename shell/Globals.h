@@ -163,9 +163,11 @@ extern uint8_t RouteAppended;            // the loaded rows hold a route appende
 extern uint8_t RouteForward;             // 1: the loaded rows follow the stored order
 extern uint8_t InfoMode;                 // left clicks pick objects for their information
 
-// ---- Bearing line and VRM, set by the chart window's commands (the rest of their state is
-// the own-ship layer's) ----
+// ---- Bearing line and VRM, set by the chart window's commands ----
 extern uint8_t BearingMode;        // the bearing line command is on
+extern uint8_t VrmMode;            // the range ring follows the bearing line (VRM command)
+extern uint8_t BearingLineDrawn;   // the bearing line is on the window (drawn since the last paint)
+extern float MeasuredDistance;     // Nm, the bearing line as last measured
 extern uint8_t BearingMeasureOn;   // the bearing line is measured and shown
 extern int CursorBearingState;     // 0 none, 1 on, 2 anchor follows the cursor, 3 anchored, 4 drawn after a paint
 

@@ -28,7 +28,6 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
-#include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
