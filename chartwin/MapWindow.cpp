@@ -2,6 +2,7 @@
 
 #include "chartwin/ChartViewRules.h"
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/InsetWindow.h"
 #include "chartwin/PaintRules.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
@@ -118,6 +119,8 @@ TMapWindow::~TMapWindow() {
   SymbolStrip = nullptr;
   DeletePens();
   if (timerRunning_) KillTimer(kChartTimer);
+  delete Inset;
+  Inset = nullptr;
   DropMemoryDCs();
   if (ChartDC) ChartDC->SelectPalette(OldChartPalette);
   delete ChartDC;

@@ -54,6 +54,14 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // (or sectors are not shown), and the click goes on as usual. button: 0 left, 1 right.
   bool ShowObjectInfoAt(ui::Point p, int button);
 
+  // ---- 3D view link ----
+  void Cm3DView();
+  // Timer steps: after a fix, after a new view, every half tick, the first half tick.
+  void View3DAfterFix();
+  void View3DNewView();
+  void View3DHalfTick();
+  void View3DFirstHalfTick();
+
   // ---- Members ----
   int32_t PathPointCounter = 0;
   uint8_t PlacingSymbols = 0;

@@ -48,6 +48,8 @@ class TMapWindowChart {
   virtual void CollectChartLabels(ui::DC* labelDC, const chart::Rect* windowRect);
   virtual void RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode);
   virtual bool HasChartDataAt(int level, const chart::GeoPoint* point);
+  // Outlines the cells of folder's "chrlist.bin" that belong to the level, with their names.
+  void DrawChartCellLimits(ui::DC* dc, const chart::Rect* windowRect, const char* folder);
 
   int32_t ChartQueryMask = 15;
   int32_t CellLimitMask = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/ViewLimits.h"
@@ -165,9 +166,12 @@ void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* 
       SeabedDrawView view(MainView, DisplayScale);
       ForEachSeabedCell(&view, dc, ViewGeoRect, kSeabedDraw);
     }
+    if (ShowChartCoverage) DrawChartCellLimits(dc, r, Cm93ChrList);
     if (chartwin::DrawsLightSectors(LightsOnDayChart, ColourScheme, LightSectorsMode))
       for (int mode = 1; mode <= 3; ++mode) RenderChartCategory(dc, r, mode);
     PlaceTargetsInView();
+  } else if (TXMapWindow* inset = TheInsetWindow) {
+    RenderChart(inset->BandScale, inset->DisplayScale, inset->Level, &InsetView, dc, r);
   }
   ReleaseFocusAndCursor();
 }

@@ -38,12 +38,15 @@ void TMapWindowChart::RenderChart(double bandScale, double displayScale, int lev
   chartwin::SymbProcedureSwap swap(
       chartwin::PlanSymbProcedures(s.ChartBand, s.DepthNotMetric, s.AllContours, s.AllSoundings));
 
-  ViewGeoRect = view->WindowRectToGeo(*windowRect);
+  // ViewGeoRect is the chart window's own view (the 3D export and the seabed walk take it):
+  // drawing the inset must not replace it with the inset's coarser rectangle.
+  const chart::GeoRect viewRect = view->WindowRectToGeo(*windowRect);
+  if (view == &MainView) ViewGeoRect = viewRect;
   // The mask belongs to the view being drawn: the inset keeps its chart on the plotting screen.
   ChartQueryMask = chartwin::ChartQueryMaskFor(s.PlottingScreen, view == &MainView);
 
   chartwin::ChartQuery query;
-  if (!query.OpenPicture(ViewGeoRect, chart::round(bandScale), ChartQueryMask)) return;
+  if (!query.OpenPicture(viewRect, chart::round(bandScale), ChartQueryMask)) return;
 
   const int details = chartwin::DetailsFor(bandScale, displayScale);
   const chart::Rect grown = Grown(*windowRect, 10);

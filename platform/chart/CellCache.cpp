@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'F', 'E', 'R', 'C', 'E', 'L', 'L', '1'};
-constexpr uint32_t kFormat = 2;
+constexpr uint32_t kFormat = 3;
 
 class Writer {
  public:

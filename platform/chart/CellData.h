@@ -14,6 +14,11 @@ namespace chart {
 class TGdbDictionary;
 
 struct ObjRec {
+  // flags: an area whose outline is not all shore (the world coastlines' land and lakes,
+  // closed along the edges of their bins): it is filled, never stroked, and its shore comes
+  // as line objects of its own.
+  static constexpr uint8_t kFillOnly = 1;
+
   uint16_t cls = 0;
   uint8_t geom = 0;        // MapObject::Type
   uint8_t flags = 0;

@@ -60,6 +60,9 @@ struct Builder {
     ObjRec r;
     r.cls = static_cast<uint16_t>(cls);
     r.geom = geom;
+    // A polygon's outline runs along bin edges where it is cut: the shore is drawn from the
+    // shore lines alone.
+    if (geom == MapObject::kArea) r.flags = ObjRec::kFillOnly;
     r.coordOff = static_cast<uint32_t>(cell.coords.size());
     r.coordCount = static_cast<uint32_t>(pts.size());
     r.partOff = static_cast<uint32_t>(cell.parts.size());
@@ -235,9 +238,20 @@ bool IngestGshhg(const std::string& path, const TGdbDictionary& dict, CellData& 
     }
   }
 
-  // Land first, then lakes on it, islands in the lakes and ponds on those.
+  // Land first, then lakes on it, islands in the lakes and ponds on those. A ring with fewer
+  // than three distinct points (a piece that touches a bin edge and turns straight back)
+  // encloses nothing.
+  auto enclosesSomething = [](const std::vector<GeoPoint>& ring) {
+    int distinct = 0;
+    for (size_t i = 0; i < ring.size() && distinct < 3; ++i) {
+      if (std::find(ring.begin(), ring.begin() + i, ring[i]) == ring.begin() + i) ++distinct;
+    }
+    return distinct >= 3;
+  };
   for (int level = 1; level <= 4; ++level) {
-    for (const auto& ring : b.rings[level]) b.Emit(level % 2 ? kLand : kLake, MapObject::kArea, ring);
+    for (const auto& ring : b.rings[level]) {
+      if (enclosesSomething(ring)) b.Emit(level % 2 ? kLand : kLake, MapObject::kArea, ring);
+    }
   }
   for (int level = 1; level <= 4; ++level) {
     for (const auto& line : b.shores[level]) b.Emit(level % 2 ? kCoast : kLakeShore, MapObject::kLine, line);

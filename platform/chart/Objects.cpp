@@ -329,6 +329,9 @@ int GdbObject::geometryType() const {
 }
 
 GeoRect GdbObject::bounds() const { return cell_ && index_ < cell_->objs.size() ? cell_->objs[index_].bbox : GeoRect{}; }
+bool GdbObject::fillOnly() const {
+  return cell_ && index_ < cell_->objs.size() && (cell_->objs[index_].flags & ObjRec::kFillOnly);
+}
 int32_t GdbObject::scamin() const { return cell_ && index_ < cell_->objs.size() ? cell_->objs[index_].scamin : 0; }
 int32_t GdbObject::scamax() const { return cell_ && index_ < cell_->objs.size() ? cell_->objs[index_].scamax : 0; }
 

@@ -127,6 +127,9 @@ class GdbObject {
   int geometryType() const;
   // Chart-unit bounding box.
   GeoRect bounds() const;
+  // An area whose outline is not all shore (the world coastlines' pieces of land and lake,
+  // closed along the edges of their bins): to be filled, never stroked.
+  bool fillOnly() const;
   // Scale limits (S-57 SCAMIN, SCAMAX; 0 when absent).
   int32_t scamin() const;
   int32_t scamax() const;

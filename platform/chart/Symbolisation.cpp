@@ -27,6 +27,7 @@ const SymbClassRule kRules[] = {
     {"BUAARE", kSymbPointMark, N, kSymbAreaFill, kCmBuiltUp, -1, 0, 0},
     {"WEDKLP", N, N, N, -1, -1, 0, 0},
     {"COALNE", N, kSymbCoastline, N, -1, kCmCoastline, 2, 0},
+    {"LAKSHR", kSymbPointMark, kSymbCoastline, N, -1, kCmCoastline, 1, 0},
     {"SLCONS", kSymbPointMark, kSymbCoastline, kSymbAreaFill, kCmLand, kCmCoastline, 2, 0},
     {"PONTON", N, kSymbCoastline, kSymbAreaFill, kCmGrey, kCmCoastline, 1, 0},
     {"HULKES", kSymbPointMark, N, kSymbAreaFill, kCmGrey, kCmCoastline, 1, 0},
@@ -160,7 +161,13 @@ void FillParts(TMapContext* ctx, MapObject* g, uint32_t colour) {
     int n = 0;
     const Point* q = symb::Part(g, i, &n);
     if (!q || n < 3) continue;
-    SymbolPainter::Thin(reinterpret_cast<const ui::Point*>(q), n, ring);
+    // Only repeated points are dropped: areas that meet along a common edge (land pieces of
+    // neighbouring coastline bins, adjoining depth areas) must keep every vertex of it, or
+    // the two fills part and leave a seam of background between them.
+    ring.clear();
+    for (int k = 0; k < n; ++k)
+      if (ring.empty() || !(ring.back() == reinterpret_cast<const ui::Point*>(q)[k]))
+        ring.push_back(reinterpret_cast<const ui::Point*>(q)[k]);
     if (ring.size() < 3) continue;
     pts.insert(pts.end(), ring.begin(), ring.end());
     sizes.push_back(static_cast<int>(ring.size()));
@@ -225,6 +232,7 @@ void SymbAreaFill(TMapContext* ctx, GdbObject* o, MapObject* g) {
   const SymbClassRule* r = RuleOf(o);
   if (symb::Kind(g) != symb::kGeomArea) return;
   if (r && r->fill >= 0) FillParts(ctx, g, C(r->fill));
+  if (symb::FillOnly(o)) return;
   if (r && r->stroke >= 0 && r->width > 0) StrokeParts(ctx, g, C(r->stroke), r->width, r->dash, true);
 }
 
@@ -240,6 +248,7 @@ void SymbCoastline(TMapContext* ctx, GdbObject* o, MapObject* g) {
   const SymbClassRule* r = RuleOf(o);
   const int kind = symb::Kind(g);
   if (kind == symb::kGeomArea && r && r->fill >= 0) FillParts(ctx, g, C(r->fill));
+  if (kind == symb::kGeomArea && symb::FillOnly(o)) return;
   StrokeParts(ctx, g, C(r && r->stroke >= 0 ? r->stroke : int(kCmCoastline)), r ? std::max<int>(1, r->width) : 2, 0,
               kind == symb::kGeomArea);
 }

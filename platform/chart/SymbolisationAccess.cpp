@@ -84,6 +84,7 @@ std::string Text(GdbObject* o, int attr) {
 }
 
 bool Has(GdbObject* o, int attr) { return o && attr > 0 && o->attribute(attr); }
+bool FillOnly(GdbObject* o) { return o && o->fillOnly(); }
 
 double Scamin(GdbObject* o) { return o ? static_cast<double>(o->scamin()) : 0.0; }
 

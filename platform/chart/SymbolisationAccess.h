@@ -44,6 +44,8 @@ bool Number(GdbObject* o, int attr, double* v);
 int List(GdbObject* o, int attr, uint8_t* out, int max);
 std::string Text(GdbObject* o, int attr);
 bool Has(GdbObject* o, int attr);
+// Areas to be filled only: their outline is not all shore.
+bool FillOnly(GdbObject* o);
 // S-57 SCAMIN of the object, 0 when it has none.
 double Scamin(GdbObject* o);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -102,6 +103,11 @@ TEST_F(Coastlines, PolygonsAreClosedAndTheWorldIsCovered) {
       ++areas;
       ASSERT_GE(pts.size(), 4u);
       EXPECT_EQ(pts.front(), pts.back());
+      // A ring enclosing nothing (a piece touching a bin edge and turning back) is left out.
+      std::vector<GeoPoint> distinct;
+      for (const GeoPoint& p : pts)
+        if (std::find(distinct.begin(), distinct.end(), p) == distinct.end() && distinct.size() < 3) distinct.push_back(p);
+      EXPECT_EQ(distinct.size(), 3u);
       // Polygons are closed within their 20-degree bins: none reaches round the world.
       const GeoRect b = o->bounds();
       EXPECT_LE(nrm2deg(b.xmax) - nrm2deg(b.xmin), 20.0 + 1e-6);
