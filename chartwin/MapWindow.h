@@ -56,11 +56,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
 
   // ---- 3D view link ----
   void Cm3DView();
-  // Timer steps: after a fix, after a new view, every half tick, the first half tick.
+  // Timer steps: after a fix, after a new view, every half tick.
   void View3DAfterFix();
   void View3DNewView();
   void View3DHalfTick();
-  void View3DFirstHalfTick();
 
   // ---- Members ----
   int32_t PathPointCounter = 0;

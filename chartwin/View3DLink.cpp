@@ -8,6 +8,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowChart.h"
+#include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/Geodesy.h"
@@ -18,10 +19,6 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/SeabedGrid.h"
-
-extern int RecentreRequest;  // the timer re-centres at its next tick
-
-chart::GeoPoint PickPoint3D{0, 0};
 
 namespace {
 
@@ -162,11 +159,6 @@ bool Take3DPicture() {
   return true;
 }
 
-void SendFirst3DView(TMapWindowChart& window) {
-  TMapWindowClip3D clip(window);
-  Send3DView(&clip, false, true);
-}
-
 }  // namespace chartwin
 
 void TMapWindow::Cm3DView() { chartwin::Switch3DView(*this); }
@@ -178,5 +170,3 @@ void TMapWindow::View3DNewView() { chartwin::Export3DForNewView(*this); }
 void TMapWindow::View3DHalfTick() {
   if (chartwin::Take3DPicture()) Invalidate(true);
 }
-
-void TMapWindow::View3DFirstHalfTick() { chartwin::SendFirst3DView(*this); }

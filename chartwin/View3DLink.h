@@ -10,9 +10,6 @@
 
 class TMapWindowChart;
 
-// The point last picked in the 3D view (x 0: none); the own-ship overlay marks it.
-extern chart::GeoPoint PickPoint3D;
-
 inline constexpr const char* kViewerProgram = "Tuvask";
 // The 3D program claims this title while its window is open.
 inline constexpr const char* kViewerWindowTitle = "Ferolund 3D View";
@@ -47,7 +44,7 @@ void Switch3DView(TMapWindowChart& window);
 
 // After a fix: the own ship and its look-ahead point into the record (or -1 once while the
 // ship is outside the chart window) and the 3D side's picked point back. True when a point
-// was taken into PickPoint3D and CursorPosition.
+// was taken into PickPoint3D (the timer's) and CursorPosition.
 bool Exchange3DAfterFix(TMapWindowChart& window);
 
 // A new view: a fresh clip when the 3D side or the survey wants one; a 3D view whose window
@@ -57,8 +54,5 @@ void Export3DForNewView(TMapWindowChart& window);
 // Every half tick: the 3D side's "seabed picture ready". True when the chart window must be
 // repainted with its background to take the picture.
 bool Take3DPicture();
-
-// The first half tick: the first full view record.
-void SendFirst3DView(TMapWindowChart& window);
 
 }  // namespace chartwin

@@ -28,7 +28,7 @@ ui::DialogTemplate WaypointCalculator() {
            {K::Edit, 203, "", 44, 22, 24, 12, ui::ES_NUMBER},
            {K::UpDown, 204, "", 68, 22, 10, 12, updown},
            {K::Static, -1, "Fart:", 6, 40, 36, 8},
-           {K::Edit, 205, "", 44, 38, 24, 12, ui::ES_NUMBER},
+           {K::Edit, 205, "", 44, 38, 24, 12},  // read as a decimal number: ".5" may be typed
            {K::UpDown, 206, "", 68, 38, 10, 12, updown},
            {K::Static, 208, "", 6, 58, 100, 8},
            {K::Static, 207, "", 6, 70, 100, 8},

@@ -157,12 +157,16 @@ void Dialog::SetupWindow() {
   for (Control* c : ordered_)
     if (c->Widget()) c->Widget()->raise();
   QWidget* previous = nullptr;
+  QWidget* first = nullptr;
   for (Control* c : ordered_) {
     QWidget* w = c->Inner();
-    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+    if (!w || w->focusPolicy() == Qt::NoFocus || !c->IsWindowEnabled()) continue;
     if (previous) QWidget::setTabOrder(previous, w);
+    else first = w;
     previous = w;
   }
+  // Typing goes to the first control that takes the focus, as soon as the dialog shows.
+  if (first) first->setFocus(Qt::OtherFocusReason);
   Window::SetupWindow();  // children the dialog's code made beyond the template
   TransferData(Transfer::SetData);
 }

@@ -187,6 +187,17 @@ TEST_F(DialogLayer, ControlRules) {
   EXPECT_EQ(list->GetSelIndex(), -1);
   EXPECT_EQ(list->GetString(0), "to");
   EXPECT_EQ(list->GetString(7), "");
+  // A combo box tells the dialog only of a changed choice by the user.
+  auto* combo = d.Get<ComboBox>(131);
+  int comboChanges = 0;
+  d.OnNotify(131, CBN_SELCHANGE, [&] { ++comboChanges; });
+  for (const char* s : {"Dag", "Natt"}) combo->AddString(s);
+  combo->SetSelIndex(0);
+  combo->Choose(1);
+  combo->Choose(1);
+  combo->Choose(5);
+  EXPECT_EQ(comboChanges, 1);
+  EXPECT_EQ(combo->GetText(), "Natt");
   // The scroll bar moves within its range and tells the dialog where it is.
   auto* bar = d.Get<ScrollBar>(150);
   bar->SetRange(0, 20);
