@@ -19,6 +19,7 @@
 #include "platform/isam/Isam.h"
 #include "platform/ui/DC.h"
 #include "routes/EventMarks.h"
+#include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
@@ -62,8 +63,6 @@ double pickDistance = 1024.0;   // smallest cursor distance of the walk so far (
 
 StoredObjectWindow& Win() { return StoredObjectWindowInUse(); }
 
-// The screen test of the overlays: strictly inside the screen.
-bool InsideView(int x, int y) { return x > 0 && x < ScreenPixels.cx && y > 0 && y < ScreenPixels.cy; }
 
 chart::Point ClientOf(const chart::GeoPoint& g) { return Win().ToClient(Win().ToWindow(g)); }
 chart::Point CursorClient() { return Win().ToClient(CursorWindowPoint); }
@@ -237,13 +236,10 @@ void DbaseWin::ForEachObject(ui::DC* dc, int code) {
           } else {
             const chart::Point q = ClientOf(StoreToChart(ObjectBuffer.Lat2, ObjectBuffer.Lon2));
             ui::GdiObject* brush = dc->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
-            ui::Pen pen(ui::PS_SOLID, 1, ColorIndexToPalette(ObjectBuffer.Colour));
-            ui::GdiObject* oldPen = dc->SelectObject(&pen);
             Win().DrawShapeElement(*dc, p, q, kind, ObjectBuffer.Colour);
-            dc->SelectObject(oldPen);
             dc->SelectObject(brush);
           }
-          if (ChartBand > 0 && InsideView(p.x, p.y)) {
+          if (ChartBand > 0 && IsInsideView(p.x, p.y)) {
             const std::string name = NameOf(ObjectBuffer);
             DrawObjectLabel(dc, p.x, p.y, id, ObjectBuffer.Colour, ObjectBuffer.Time, name.c_str(),
                             kind == kSymbol ? SymbolShowDateTime != 0 : LineShowDateTime != 0);
@@ -447,7 +443,7 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
           Win().DrawLeg(*dc, {a.x, a.y}, c, 0, pt.Value1);
           if (pen) dc->SelectObject(pen.get());
         }
-        if (InsideView(c.x, c.y)) {
+        if (IsInsideView(c.x, c.y)) {
           ui::GdiObject* brush = dc->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
           if (i == n - 1) dc->Rectangle(c.x - 7, c.y - 8, c.x + 7, c.y + 9);
           if (ChartBand < 3) {
@@ -461,7 +457,7 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
         }
       }
 
-      if (dc != nullptr && code == 3 && DrawnPointCount == 1 && ChartBand > 0 && InsideView(c.x, c.y)) {
+      if (dc != nullptr && code == 3 && DrawnPointCount == 1 && ChartBand > 0 && IsInsideView(c.x, c.y)) {
         const std::string name = isSelectedLine ? std::string("( ! ! )") : NameOf(header);
         DrawObjectLabel(dc, c.x, c.y, id, DrawColour, header.Time, name.c_str(), LineShowDateTime != 0);
       }
@@ -583,7 +579,7 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
   if (isSelectedLine) SelectedLinePointCount = ScreenPolylineCount;
   if (dc != nullptr && code == 1 && DrawnPointCount >= 2 && ScreenPolylineCount > 0) {
     const TScreenPoint& e = ScreenPolyline[ScreenPolylineCount];
-    if (InsideView(e.x, e.y) && !isRecording) {
+    if (IsInsideView(e.x, e.y) && !isRecording) {
       if (e.y > 3) {
         ui::Brush dot(ColorIndexToPalette(DrawColour));
         ui::GdiObject* oldBrush = dc->SelectObject(&dot);

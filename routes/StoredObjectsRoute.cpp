@@ -13,6 +13,7 @@
 #include "platform/chart/Geodesy.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/DC.h"
+#include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
@@ -26,7 +27,6 @@ StoredObjectWindow& StoredObjectWindowInUse();
 
 namespace {
 
-bool InsideView(int x, int y) { return x > 0 && x < ScreenPixels.cx && y > 0 && y < ScreenPixels.cy; }
 
 int RowsInUse() { return RoutePointCount < 0 ? 0 : RoutePointCount > kRouteRows ? kRouteRows : RoutePointCount; }
 
@@ -48,7 +48,7 @@ void DbaseWin::DrawActiveRoute(ui::DC* dc) {
   ui::GdiObject* oldBrush = dc->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
   for (int r = 0; r < rows; ++r) {
     const int x = RoutePoints[r].windowX, y = RoutePoints[r].windowY;
-    if (!InsideView(x, y)) continue;
+    if (!IsInsideView(x, y)) continue;
     if (r == SelectedWaypoint) dc->Rectangle(x - 7, y - 8, x + 7, y + 9);
     char number[12];
     std::snprintf(number, sizeof number, "%d", OwnPosInserted ? r : r + 1);
@@ -117,7 +117,7 @@ std::string ObjectLabelText(int id, int timeOrMode, const char* text, bool showD
 
 void DbaseWin::DrawObjectLabel(ui::DC* dc, int x, int y, int id, int colour, int timeOrMode, const char* text,
                                bool showDateTime) {
-  if (dc == nullptr || !InsideView(x, y)) return;
+  if (dc == nullptr || !IsInsideView(x, y)) return;
   if (timeOrMode == 2) x -= 11;
   bool box = true;
   const std::string label = ObjectLabelText(id, timeOrMode, text, showDateTime, box);

@@ -6,6 +6,8 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/ViewRotation.h"
 #include "platform/ui/DC.h"
+#include "routes/OverlayPrimitives.h"
+#include "routes/ShapeElements.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 
@@ -41,16 +43,11 @@ class MapWindowObjects final : public StoredObjectWindow {
       dc.LineTo(to.x + side * ox, to.y + side * oy);
     }
   }
-  void DrawShapeElement(ui::DC& dc, chart::Point first, chart::Point second, int type, int /*colour*/) override {
-    if (type == 6) {
-      const int r = static_cast<int>(std::lround(std::hypot(second.x - first.x, second.y - first.y)));
-      dc.Ellipse(first.x - r, first.y - r, first.x + r + 1, first.y + r + 1);
-    } else {
-      dc.Rectangle(first.x, first.y, second.x, second.y);
-    }
+  void DrawShapeElement(ui::DC& dc, chart::Point first, chart::Point second, int type, int colour) override {
+    ::DrawShapeElement(dc, first.x, first.y, second.x, second.y, type, colour);
   }
-  void DrawSoundingMark(ui::DC& dc, chart::Point at, float /*value*/, int /*colour*/) override {
-    dc.Rectangle(at.x - 2, at.y - 2, at.x + 2, at.y + 2);
+  void DrawSoundingMark(ui::DC& dc, chart::Point at, float value, int colour) override {
+    ::DrawSoundingMark(dc, at.x, at.y, value, colour);
   }
   void AddPickListItem(const std::string& text, int id) override {
     if (PickListAddHook) PickListAddHook(text, id);

@@ -265,6 +265,25 @@ TEST_F(Walk, SymbolsShownHiddenDeletedAndSelected) {
   EXPECT_EQ(StoredObjectDeleted, 0);
 }
 
+TEST_F(Walk, CircleZonesAndRectanglesFollowTheLineFilter) {
+  StoreObject(kCircleZone, 33, {{200, 200}, {240, 200}}, 0);
+  StoreObject(kRectangle, 34, {{400, 400}, {450, 450}}, 0);
+  db->ForEachObject(dc.get(), 106);
+  db->ForEachObject(dc.get(), 107);
+  EXPECT_EQ(win.shapes, (std::vector<int>{6, 7}));
+  LineFilterByColour = 1;
+  LineFilterColour = 4;   // both are green (3)
+  db->ForEachObject(dc.get(), 106);
+  EXPECT_EQ(win.shapes.size(), 2u);
+  LineFilterByColour = 0;
+  CursorAt({398, 402});   // the rectangle's first corner
+  db->ForEachObject(nullptr, 407);
+  EXPECT_EQ(SelectedObject.Id, 34);
+  LineDisplayOn = 0;      // zones and areas go with the lines
+  db->ForEachObject(dc.get(), 106);
+  EXPECT_EQ(win.shapes.size(), 2u);
+}
+
 TEST_F(Walk, RoutePickDrawingShowsTheFirst500PointsAndKeepsTheHeader) {
   std::vector<Pixel> pts;
   for (int i = 0; i < 520; ++i) pts.push_back({50 + i, 200 + (i % 2)});
