@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -300,4 +303,52 @@ TEST_F(DialogLayer, ModalLoopKeepsTimersRunningAndTheHookSilent) {
   EXPECT_EQ(hookInDialog, 0) << "the pre-dispatch hook sees nothing of the modal loop";
   EXPECT_GE(app.hookTimers, 1);
   ticker.Destroy();
+}
+
+TEST_F(DialogLayer, KeysAndClicksOnTheWidgetsReachTheDialog) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9004, "Taster", 0, 0, 100, 50, 0,
+                          {{K::Edit, 10, "", 4, 4, 60, 12, ES_PASSWORD | ES_UPPERCASE},
+                           {K::Edit, 11, "", 4, 20, 30, 12, ES_NUMBER},
+                           {K::DefPushButton, 1, "OK", 4, 34, 40, 12},
+                           {K::Button, 2, "Avbryt", 50, 34, 40, 12}}});
+  auto typeInto = [](QWidget* w, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(w, &press);
+    }
+  };
+  auto key = [](QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+  };
+  {
+    Dialog d(nullptr, 9004);
+    d.Create();
+    auto* secret = qobject_cast<QLineEdit*>(d.GetControl(10)->Inner());
+    auto* digits = qobject_cast<QLineEdit*>(d.GetControl(11)->Inner());
+    ASSERT_TRUE(secret && digits);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    typeInto(secret, "blå1");
+    typeInto(digits, "4x2");
+    EXPECT_EQ(d.Get<Edit>(10)->GetText(), "BLÅ1");
+    EXPECT_EQ(d.Get<Edit>(11)->GetText(), "42");
+    // Enter in an edit presses the default button.
+    key(digits, Qt::Key_Return);
+    EXPECT_TRUE(d.HasEnded());
+    EXPECT_EQ(d.Result(), 1);
+  }
+  {
+    Dialog d(nullptr, 9004);
+    d.Create();
+    key(d.GetControl(10)->Inner(), Qt::Key_Escape);
+    EXPECT_EQ(d.Result(), 2);
+  }
+  {
+    Dialog d(nullptr, 9004);
+    d.Create();
+    qobject_cast<QPushButton*>(d.GetControl(2)->Inner())->click();
+    EXPECT_TRUE(d.HasEnded());
+    EXPECT_EQ(d.Result(), 2);
+  }
 }
