@@ -46,6 +46,7 @@ TMapWindow::TMapWindow(ui::MDIClient& parent, const char* title, int level, doub
   Centre = {chart::deg2nrm(lon), chart::deg2nrm(lat)};
   // The composed picture covers the whole client area: the window is never erased.
   SetNoBackground();
+  SetupCommandTable();
 }
 
 void TMapWindow::SetupWindow() {

@@ -54,6 +54,38 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // (or sectors are not shown), and the click goes on as usual. button: 0 left, 1 right.
   bool ShowObjectInfoAt(ui::Point p, int button);
 
+  // ---- Tool-bar commands and their enablers (the response table is filled at construction) ----
+  void CmTurnOff();
+  void ShowKeyHelp();  // F1: reached from the keyboard only
+  void CmPlottingScreen();
+  void CmZoomIn();
+  void CmZoomOut();
+  void CmObjectInfo();
+  void CmBearing();
+  void CmVrm();
+  void CmTrack();
+  void CmSymbols();
+  void CmLines();
+  void CmArpaFirst();
+  void CmArpaSecond();
+  void PlaceEventMark();
+  void CmBackground2D();
+  void CmTargetClasses();
+  void CeZoomIn(ui::CommandEnabler& ce);
+  void CeZoomOut(ui::CommandEnabler& ce);
+  void CeLevel(ui::CommandEnabler& ce);  // 112..116: bands C..G
+  void CeObjectInfo(ui::CommandEnabler& ce);
+  void CeAuto(ui::CommandEnabler& ce);
+  void CeCourseUp(ui::CommandEnabler& ce);
+  void CeRadarMode(ui::CommandEnabler& ce);
+  void CeBearing(ui::CommandEnabler& ce);
+  void CeVrm(ui::CommandEnabler& ce);
+  void CeRoute(ui::CommandEnabler& ce);
+  void CeTrack(ui::CommandEnabler& ce);
+  void CeSymbols(ui::CommandEnabler& ce);
+  void CeLines(ui::CommandEnabler& ce);
+  void CeBackgroundAnd3D(ui::CommandEnabler& ce);
+
   // ---- 3D view link ----
   void Cm3DView();
   // Timer steps: after a fix, after a new view, every half tick.
@@ -97,6 +129,9 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   bool SeabedWarningShown = false;
 
  private:
+  void SetupCommandTable();
+  void CmArpa(int own);
+  void RunObjectDialog(int which);
   void RebuildMainView();
   void FinishViewChange();
   // Painting and DrawChart give the focus back to the chart and free the cursor, but never

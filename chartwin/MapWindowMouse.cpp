@@ -26,12 +26,9 @@
 #include "shell/KavlonApp.h"
 #include "userdata/SetupRecord.h"
 
-chart::GeoPoint BearingAnchor{};
-uint8_t CursorLocked = 0;
 chart::Point RubberBandAnchor{};
 int32_t ChangeObjectId = 0;
 int32_t SavedLegIndexDistance = 0;
-uint8_t SplitTrackMode = 0;
 
 namespace {
 

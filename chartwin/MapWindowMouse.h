@@ -7,12 +7,9 @@
 #include "platform/chart/GeoTypes.h"
 #include "platform/ui/Gdi.h"
 
-extern chart::GeoPoint BearingAnchor;    // where the cursor bearing line starts once anchored
-extern uint8_t CursorLocked;             // the bearing line no longer follows the mouse
 extern chart::Point RubberBandAnchor;    // client point the rubber band to a dragged point starts at
 extern int32_t ChangeObjectId;           // symbol picked by the first click of the change mode, 0 none
 extern int32_t SavedLegIndexDistance;    // the new-leg index distance while a picked symbol moves
-extern uint8_t SplitTrackMode;           // the next left click picks the track to split
 
 namespace chartwin {
 

@@ -124,11 +124,15 @@ uint8_t InfoMode;
 uint8_t BearingMode;
 uint8_t VrmMode;
 uint8_t BearingLineDrawn;
-float MeasuredDistance;
 uint8_t BearingMeasureOn;
 int CursorBearingState;
-
-int EditObjectType;
+double CursorDistance;
+uint8_t CursorLocked;
+chart::GeoPoint BearingAnchor{};
+uint8_t SplitTrackMode;
 uint8_t EditBusy;
+int EditObjectType;
+int ToolBoxIdleCount;
+float MeasuredDistance;
 int EditPointIndex;
 uint8_t ChangeSymbolMode;

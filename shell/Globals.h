@@ -163,16 +163,20 @@ extern uint8_t RouteAppended;            // the loaded rows hold a route appende
 extern uint8_t RouteForward;             // 1: the loaded rows follow the stored order
 extern uint8_t InfoMode;                 // left clicks pick objects for their information
 
-// ---- Bearing line and VRM, set by the chart window's commands ----
-extern uint8_t BearingMode;        // the bearing line command is on
-extern uint8_t VrmMode;            // the range ring follows the bearing line (VRM command)
-extern uint8_t BearingLineDrawn;   // the bearing line is on the window (drawn since the last paint)
-extern float MeasuredDistance;     // Nm, the bearing line as last measured
-extern uint8_t BearingMeasureOn;   // the bearing line is measured and shown
-extern int CursorBearingState;     // 0 none, 1 on, 2 anchor follows the cursor, 3 anchored, 4 drawn after a paint
-
-// ---- Editing states, set by the editing commands and read by the mouse and the timer ----
-extern int EditObjectType;         // shape being drawn: above 5 a circle or rectangle
-extern uint8_t EditBusy;           // a line or shape edit is under way
-extern int EditPointIndex;         // 1-based row of the point being dragged, 0 none
-extern uint8_t ChangeSymbolMode;   // left clicks move or recolour symbols and tracks
+// ---- Measuring and editing modes: set by the commands, read by the mouse, the timer and the
+// overlays ----
+extern uint8_t BearingMode;           // the bearing command is on
+extern uint8_t VrmMode;               // the VRM command is on
+extern uint8_t BearingLineDrawn;      // the bearing line has been drawn
+extern uint8_t BearingMeasureOn;      // bearing and distance to the cursor are measured
+extern int CursorBearingState;        // 0 none, 1 on, 2 anchor follows, 3 anchored, 4 drawn
+extern double CursorDistance;         // Nm from the ship or the anchor to the cursor
+extern uint8_t CursorLocked;          // the bearing line no longer follows the mouse
+extern chart::GeoPoint BearingAnchor;
+extern uint8_t SplitTrackMode;        // the next click picks the track to split
+extern uint8_t EditBusy;              // a tool-box action is under way
+extern int EditObjectType;            // 0 no box, 2 route, 3 line or area, 6 circle, 7 rectangle
+extern int ToolBoxIdleCount;          // 9999: the route box closes at the next half tick
+extern float MeasuredDistance;        // Nm, the bearing line as last measured
+extern int EditPointIndex;            // 1-based row of the point being dragged, 0 none
+extern uint8_t ChangeSymbolMode;      // left clicks move or recolour symbols and tracks

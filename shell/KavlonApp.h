@@ -35,6 +35,9 @@ class KavlonApp : public ui::Application {
 
   void InitMainWindow() override;
   bool CanClose() override;
+  // The keyboard and the idle re-centre (shell/KeyboardCommands.cpp).
+  bool ProcessAppMsg(ui::Msg& msg) override;
+  void EvMouseMove(unsigned modKeys, ui::Point p) override;
   void CreateToolBar();
   void BuildToolBarGadgets(int scheme);
   void RebuildToolBar(int scheme);

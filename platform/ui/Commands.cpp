@@ -49,15 +49,17 @@ bool RouteCommand(const std::vector<CommandTarget*>& chain, int id) {
 }
 
 void RouteEnable(const std::vector<CommandTarget*>& chain, CommandEnabler& ce) {
+  // The default comes first: an enabler that only sets the check mark leaves the command
+  // enabled exactly when some target of the chain handles it.
+  bool handled = false;
+  for (CommandTarget* t : chain)
+    if (t && t->HasCommand(ce.GetId())) handled = true;
+  ce.SetEnabledByDefault(handled);
   for (CommandTarget* t : chain) {
     if (!t) continue;
     t->DispatchEnable(ce);
     if (ce.GetHandled()) return;
   }
-  bool handled = false;
-  for (CommandTarget* t : chain)
-    if (t && t->HasCommand(ce.GetId())) handled = true;
-  ce.SetEnabledByDefault(handled);
 }
 
 }  // namespace ui

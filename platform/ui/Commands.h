@@ -52,8 +52,8 @@ class CommandTarget {
 // Routing along a chain of targets, nearest first. Returns whether any target handled it.
 bool RouteCommand(const std::vector<CommandTarget*>& chain, int id);
 // Runs the enablers along the chain until one sets a state; each enabler met on the way runs
-// once (enablers may act as polls). When none set a state, the command is enabled exactly when
-// some target of the chain has a handler for it.
+// once (enablers may act as polls). Unless an enabler calls Enable, the command is enabled
+// exactly when some target of the chain has a handler for it (also when it only set the check).
 void RouteEnable(const std::vector<CommandTarget*>& chain, CommandEnabler& ce);
 
 }  // namespace ui

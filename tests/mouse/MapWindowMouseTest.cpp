@@ -2,6 +2,8 @@
 // the shared state and the view in each mode.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +276,7 @@ TEST_F(MouseTest, ZoomingParksThePointerAtTheChartCentre) {
   const ui::Point screen = window->ClientToScreen(centre);
   EXPECT_EQ(LastPointerMove().x, screen.x);
   EXPECT_EQ(LastPointerMove().y, screen.y);
+  QCoreApplication::processEvents();
   EXPECT_EQ(CursorWindowPoint.x, 0) << "the parked pointer's move reaches the window";
 }
 

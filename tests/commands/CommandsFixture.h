@@ -1,0 +1,132 @@
+#pragma once
+// The application with its frame, tool bar and chart window, made once for the suite; every
+// test starts from the same modes and a recording cursor.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowCommands.h"
+#include "chartwin/MapWindowTimer.h"
+#include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
+#include "navio/TargetUpdate.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Cursor.h"
+#include "routes/RouteFollowing.h"
+#include "routes/RoutePoints.h"
+#include "routes/StoredObjects.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "shell/MdiClient.h"
+#include "shell/Palette.h"
+#include "userdata/Backup.h"
+#include "userdata/SetupRecord.h"
+#include "userdata/TrackRecording.h"
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/commandsXXXXXX";
+    folder_ = mkdtemp(tmpl);
+    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
+    std::strcpy(ProgramFolder, folder_.c_str());
+    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
+    ScreenPixels = {1280, 1024};
+    AisEnabled = 1;
+    RadarSourcePorts[0] = 1;
+    RadarSourcePorts[1] = 2;
+    ResetChartPaletteForTesting();
+    app_ = new KavlonApp();
+    app_->InitMainWindow();
+    app_->GetMainWindow()->Create();
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+    ResetChartPaletteForTesting();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void SetUp() override {
+    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
+    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
+    ASSERT_NE(Chart(), nullptr);
+    FollowShip = 0;
+    CourseUp = 0;
+    RadarMode = 0;
+    ChartBackground2D = 0;
+    View3DOn = 0;
+    View3DReady = 0;
+    GpsAlive = 0;
+    LinkPresent = 0;
+    ZoomFactor = 1;
+    RedrawRequest = 0;
+    CursorShapeRequest = 0;
+    NoModalDialog = 1;
+    InfoMode = InfoCursorCancel = 0;
+    InfoCommandEnabled = 1;
+    BearingMode = VrmMode = BearingMeasureOn = 0;
+    CursorBearingState = 0;
+    CursorLocked = BearingLineDrawn = 0;
+    CursorDistance = 5.0;
+    MouseMode = 0;
+    ObjectEditState = 0;
+    StoredObjectMode = 0;
+    SplitTrackMode = 0;
+    RouteEditState = 0;
+    LineEditState = 0;
+    EditBusy = 0;
+    EditObjectType = 0;
+    ToolBoxIdleCount = 0;
+    StoredObjectDeleted = 0;
+    HideObjectsRequest = 0;
+    TrackDisplayOn = LineDisplayOn = SymbolDisplayOn = 0;
+    SelectedTrackId = SelectedLineId = 0;
+    ActiveRouteId = 0;
+    PlottingScreen = 0;
+    AutoLevelCounter = 0;
+    ShowRadarTargets = ShowAisTargets = 0;
+    RadarSource = 0;
+    for (auto& b : BandHasData) b = 0;
+    RunObjectDialogHook = nullptr;
+    ChartWindowRect = {0, 0, 800, 600};
+  }
+  void TearDown() override {
+    RunObjectDialogHook = nullptr;
+    ui::SetCursorService(std::move(previousCursor_));
+  }
+
+  static KavlonApp* App() { return app_; }
+  static TMapWindow* Chart() { return app_->Client ? app_->Client->ChartWindow : nullptr; }
+  static bool Send(int id) { return app_->SendCommand(id); }
+  // What the button of the command would show after the idle pass: enabled and check state.
+  static ui::CommandEnabler Poll(int id) {
+    ui::CommandEnabler ce(id);
+    ui::RouteEnable(app_->CommandChain(), ce);
+    return ce;
+  }
+  std::vector<ui::Point> CursorMoves() const {
+    std::vector<ui::Point> v;
+    for (const auto& c : cursor->calls)
+      if (c.kind == ui::RecordingCursor::Call::SetPos) v.push_back({c.rect.left, c.rect.top});
+    return v;
+  }
+
+  ui::RecordingCursor* cursor = nullptr;
+
+ private:
+  static inline std::string folder_;
+  static inline KavlonApp* app_ = nullptr;
+  std::unique_ptr<ui::CursorService> previousCursor_;
+};
