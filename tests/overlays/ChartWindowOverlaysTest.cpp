@@ -10,6 +10,7 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowMouse.h"
 #include "navio/NavRecords.h"
 #include "platform/isam/Isam.h"
 #include "platform/os/MessageBox.h"
@@ -19,10 +20,14 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "routes/OwnShipOverlay.h"
+#include "routes/ShapeEditing.h"
+#include "userdata/Backup.h"
+#include "userdata/Database.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "tests/overlays/OverlayCanvas.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TrackRecording.h"
 
 using namespace overlaytest;
 
@@ -166,6 +171,80 @@ TEST_F(ChartWindowOverlays, CompositionDrawsBorderOwnShipAndTargets) {
   EXPECT_EQ(Pixel(t.x - 20, t.y), MapRgb(8)) << "the target's vector points west";
   EXPECT_EQ(Pixel(t.x - 4 - 1, t.y), MapRgb(4)) << "its square";
   ShowGraticule = 0;
+}
+
+// Two clicks place a circle zone; the rubber band starts at the own ship.
+TEST_F(ChartWindowOverlays, TwoClicksStoreAZoneAndTheBandStartsAgainAtTheShip) {
+  const chart::GeoPoint own{chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+  const chart::GeoPoint a{chart::deg2nrm(10.02), chart::deg2nrm(59.01)};
+  const chart::GeoPoint b{chart::deg2nrm(10.03), chart::deg2nrm(59.012)};
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = own;
+  }
+  Paint();
+  EditObjectType = 6;
+  LineColour = 3;
+  NewObjectInfoOn = 0;
+  SelectedLineId = 0;
+  TMapWindow& w = *window_;
+  w.PathPointCounter = 0;
+  CursorPosition = a;
+  AddShapeElement(w, 0);
+  EXPECT_EQ(RubberBandAnchor, Client(own)) << "before the first click the band starts at the ship";
+  EXPECT_EQ(w.LastMousePoint, Client(a));
+
+  w.PathPointCounter = 1;
+  w.LastMousePoint = Client(a);
+  AddShapeElement(w, 1);
+  EXPECT_EQ(RubberBandAnchor, Client(a));
+  EXPECT_EQ(w.OverlayPoints[7], (chart::Point{a.x, a.y}));
+
+  CursorPosition = b;
+  w.PathPointCounter = 2;
+  RedrawRequest = 0;
+  AddShapeElement(w, 1);
+  ASSERT_NE(SelectedLineId, 0);
+  TObjectRecord stored{};
+  const TKey4 key = IdKey(SelectedLineId);
+  ASSERT_EQ(isam::EQLREC(kIdKeyId, &key, &stored), isam::kOk);
+  EXPECT_EQ(stored.Type, 6);
+  EXPECT_EQ(stored.Colour, 3);
+  EXPECT_EQ(stored.Lat, static_cast<int32_t>(std::trunc(a.y * 8.381903171539305e-8 * 600000.0)));
+  EXPECT_EQ(stored.Lon2, static_cast<int32_t>(std::trunc(b.x * 8.381903171539305e-8 * 600000.0)));
+  EXPECT_EQ(w.PathPointCounter, 0);
+  EXPECT_EQ(RedrawRequest.load(), 1);
+  EXPECT_EQ(w.OverlayPoints[7], (chart::Point{own.x, own.y})) << "the next shape starts at the ship";
+  EditObjectType = 0;
+}
+
+TEST_F(ChartWindowOverlays, SecondCornerOfAnExportAreaIsTakenNotStored) {
+  static bool reopened;
+  reopened = false;
+  ShapeEditHooks.ExportAreaPending = [] { return true; };
+  ShapeEditHooks.ReopenTools = [](TMapWindow&) { reopened = true; };
+  const chart::GeoPoint a{chart::deg2nrm(10.05), chart::deg2nrm(59.0)};
+  const chart::GeoPoint b{chart::deg2nrm(10.0), chart::deg2nrm(59.02)};
+  Paint();
+  EditObjectType = 7;
+  EditBusy = 1;
+  SelectedLineId = 0;
+  TMapWindow& w = *window_;
+  CursorPosition = a;
+  w.PathPointCounter = 1;
+  AddShapeElement(w, 1);
+  CursorPosition = b;
+  w.PathPointCounter = 2;
+  AddShapeElement(w, 1);
+  ShapeEditHooks = {};
+  EXPECT_TRUE(reopened);
+  EXPECT_EQ(ExportArea, (chart::GeoRect{b.x, a.y, a.x, b.y}));
+  EXPECT_EQ(TransferAreaStore.West, static_cast<int32_t>(std::trunc(b.x * 8.381903171539305e-8 * 600000.0)));
+  EXPECT_EQ(TransferAreaStore.North, static_cast<int32_t>(std::trunc(b.y * 8.381903171539305e-8 * 600000.0)));
+  EXPECT_EQ(EditObjectType, 0);
+  EXPECT_EQ(EditBusy, 0);
+  EXPECT_EQ(w.PathPointCounter, 0);
+  EXPECT_EQ(SelectedLineId, 0) << "nothing stored";
 }
 
 }  // namespace
