@@ -183,9 +183,12 @@ bool KavlonApp::ProcessAppMsg(ui::Msg& msg) {
   MainWindowVisible = MainWindowHandle && !MainWindowHandle->IsIconic();
   TMapWindow* w = TheMapWindow;
 
-  if (IdleCounter > 3 && w) {
+  if (IdleCounter > 3 && w && !recentring_) {
     // The pointer rested: the chart comes to it. Each message re-centres until a mouse move
-    // (the pointer's own jump to the centre is one) disarms the counter.
+    // (the pointer's own jump to the centre is one) disarms the counter. That jump may be
+    // delivered before SetCursorPos returns; it must disarm, not re-centre once more.
+    struct Guard { bool& b; ~Guard() { b = false; } } guard{recentring_};
+    recentring_ = true;
     FollowShip = 0;
     w->CentreChartOn(chart::nrm2deg(CursorPosition.x), chart::nrm2deg(CursorPosition.y));
     const chart::Point c = RectCentre(ChartWindowRect);

@@ -27,6 +27,7 @@
 #include "shell/MdiClient.h"
 #include "shell/Palette.h"
 #include "userdata/Backup.h"
+#include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
