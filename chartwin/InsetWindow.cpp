@@ -7,6 +7,7 @@
 #include "platform/chart/ColorsMap.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
+#include "routes/OwnShipOverlay.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
@@ -148,6 +149,8 @@ void TXMapWindow::EvPaint() {
     InsetDC->Rectangle(ClientRect.left, ClientRect.top, ClientRect.right + 1, ClientRect.bottom + 1);
     InsetDC->SelectObject(oldBrush);
     InsetDC->SelectObject(oldPen);
+    // A kept DC that stays busy would lock the next paint out of the surface.
+    InsetDC->Flush();
   }
   InsetLayoutWidth = ClientRect.right - ClientRect.left + 6;
 }
@@ -193,6 +196,13 @@ void TXMapWindow::EvRButtonDown(unsigned, ui::Point) {
   BandScale = chart::BandScaleTable[Level];
   DisplayScale = chart::DisplayScaleTable[Level];
   RebuildView(at, DisplayScale);
+}
+
+void DrawInsetOwnShip(TXMapWindow* inset, const chart::Point& p) {
+  if (!inset || !inset->InsetDC) return;
+  DrawInsetOwnShip(*inset->InsetDC, inset->FramePen, inset->ClientRect, p.x, p.y, inset->LastOwnShipPoint,
+                   inset->OwnShipShown);
+  inset->InsetDC->Flush();
 }
 
 void TXMapWindow::EvMButtonDown(unsigned, ui::Point) { RebuildView(CursorPosition, DisplayScale); }

@@ -40,6 +40,10 @@ class TXMapWindow : public ui::Window {
   chart::Rect ClientRect{-1, -1, -1, -1};
   chart::Point CursorPoint{0, 0};
   ui::Pen* FramePen = nullptr;
+  // Where the own ship was last drawn in the inset (client pixels; y 0: not yet) and
+  // whether it has been drawn since the inset was last painted.
+  chart::Point LastOwnShipPoint{0, 0};
+  uint8_t OwnShipShown = 0;
 
  private:
   TMapWindow* chartWindow_;
@@ -53,6 +57,10 @@ extern int32_t InsetLayoutWidth;
 // A mouse move over the inset cleared NoModalDialog; the chart window's next mouse move
 // sets it back.
 extern uint8_t NoModalDialogRestore;
+
+// The own ship at window point p of the inset, with the track line from where it was last
+// drawn (the timer calls it at every fix while the inset is open).
+void DrawInsetOwnShip(TXMapWindow* inset, const chart::Point& p);
 
 namespace chartwin {
 

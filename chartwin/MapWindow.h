@@ -42,6 +42,18 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* windowRect);
   void DrawOverlays(ui::DC* dc, const chart::Rect* windowRect);
 
+  // ---- Mouse ----
+  void EvLButtonDown(unsigned modKeys, ui::Point p) override;
+  void EvMButtonDown(unsigned modKeys, ui::Point p) override;
+  void EvRButtonDown(unsigned modKeys, ui::Point p) override;
+  void EvMouseMove(unsigned modKeys, ui::Point p) override;
+  void EvMDIActivate(ui::Window* activated, ui::Window* deactivated) override;
+  void ZoomInAtCursor();
+  void ZoomOutAtCursor();
+  // A light under the point selects or deselects its sectors; false when no light is there
+  // (or sectors are not shown), and the click goes on as usual. button: 0 left, 1 right.
+  bool ShowObjectInfoAt(ui::Point p, int button);
+
   // ---- Tool-bar commands and their enablers (the response table is filled at construction) ----
   void CmTurnOff();
   void ShowKeyHelp();  // F1: reached from the keyboard only
@@ -110,6 +122,9 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   ui::ButtonGadget* LookupButton = nullptr;
   TXMapWindow* Inset = nullptr;
   chart::Point LastMousePoint{};
+  uint32_t WindowFlags = 0;  // bit 0: the active MDI child
+  chart::Point BearingStartPoint{};   // client point of the bearing anchor
+  chart::Point BearingCursorPoint{};
   // The missing seabed picture has been reported since the 2D background was switched on.
   bool SeabedWarningShown = false;
 
@@ -127,6 +142,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   bool EnsureMemoryDCs(ui::DC& paintDC);
   void DropMemoryDCs();
   void PasteSeabedPicture(ui::DC& target, const ui::Rect& client);
+  chart::GeoPoint ClientToGeo(ui::Point p) const;
+  void PointerToClientCentre();
+  bool TideStationAt(const chart::Point& window) const;
+  bool TargetAt(const chart::Point& window) const;
 
   bool timerRunning_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
 #include "routes/StoredObjectsLayer.h"
+#include "routes/OwnShipOverlay.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/SeabedWalk.h"
@@ -194,9 +195,13 @@ void TMapWindow::PlaceTargetsInView() {
 }
 
 void TMapWindow::DrawOverlays(ui::DC* dc, const chart::Rect* r) {
-  (void)dc;
   (void)r;
-  if (!DrawingMainView) return;
+  if (!DrawingMainView) {
+    // The inset shows the own track only; its end is where the inset's own ship continues.
+    if (dc && TheInsetWindow)
+      TheInsetWindow->LastOwnShipPoint = DrawOwnTrack(*dc, InsetView, false, TheInsetWindow->ClientRect);
+    return;
+  }
   OwnShipDrawn = 0;
   if (DisplayScale != 0) PixelsPerNm = PixelsPerMetre.cy * 1851.851852 / DisplayScale;
   OwnWindowPoint = MainView.GeoToWindow(OwnPosition);

@@ -26,6 +26,7 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/Database.h"
+#include "userdata/Export3D.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
@@ -59,7 +60,7 @@ constexpr int kTrailStep = 15;
 constexpr int kTrailLast = 99;
 
 bool AutoFollowAllowed() {
-  return MainWindowVisible && FollowShip && ObjectEditState == 0 && RouteEditState.load() < 2;
+  return MainWindowVisible && FollowShip && ObjectEditState == 0 && !InfoMode && RouteEditState.load() < 2;
 }
 
 int32_t StoreUnits(double degrees) { return static_cast<int32_t>(std::trunc(degrees * 600000.0)); }
@@ -322,6 +323,45 @@ void TimerOwnShipOutputs(TMapWindow& w) {
   }
 }
 
+void Timer3DExchange(TMapWindow& w) {
+  if (!View3DAvailable || !View3DOn || !View3DReady || ChartBand < 3) return;
+  if (!_tGetStatA || !_tPutStatA || !_tGetStatC || !_tPutStatC || !_tGetRec || !_tPutRec) return;
+  // The 3D side holds the record: this fix is skipped, the next one tries again.
+  if (_tGetStatC() & kStatusRecordHeld) return;
+  _tPutStatC(_tGetStatC() | kStatusRecordBusy);
+  int32_t* r = View3DRecord;
+  _tGetRec(r, 124);
+  chart::GeoPoint own;
+  float cog, sog;
+  {
+    NavDataLock lock(NavDataMutex);
+    own = OwnPosition;
+    cog = NavRecord.cog;
+    sog = NavRecord.sog;
+  }
+  const chart::Rect& c = ChartWindowRect;
+  if (std::abs(OwnWindowPoint.x) < (c.left + c.right + 1) / 2 && std::abs(OwnWindowPoint.y) < (c.top + c.bottom + 1) / 2) {
+    const chart::GeoPoint ahead = chart::DPC(own, cog * 0.017453292519943295, CourseVectorMinutes * sog / 60.0);
+    r[4] = VtkX(own.x);
+    r[5] = VtkY(own.y);
+    r[6] = VtkX(ahead.x);
+    r[7] = VtkY(ahead.y);
+    _tPutRec(r, 32);
+    _tPutStatA(_tGetStatA() | kStatusOwnShipWritten);
+  } else if (r[4] != -1) {
+    r[4] = r[5] = r[6] = r[7] = -1;  // no own ship in the 3D view
+    _tPutRec(r, 32);
+    _tPutStatA(_tGetStatA() | kStatusOwnShipWritten);
+  }
+  if (View3DOn && !(r[16] & 0x100) && VtkLonScale != 0.0f) {
+    PickPoint3D = {static_cast<int32_t>(std::trunc(r[29] / VtkLonScale)) + w.ViewGeoRect.xmin, r[30] + w.ViewGeoRect.ymin};
+    CursorPosition = PickPoint3D;
+  } else {
+    PickPoint3D.x = 0;
+  }
+  _tPutStatC(_tGetStatC() & 0xFFFE);
+}
+
 bool TimerTargetReport(TMapWindow& w) {
   (void)w;
   const bool report = TargetUpdateFlag.load(std::memory_order_acquire) || TargetLostFlag.load(std::memory_order_acquire);
@@ -418,6 +458,7 @@ void TMapWindow::EvTimer(int /*id*/) {
       if (chartwin::TimerAutoBand(*this) == TickStep::EndTick) return;
       if (chartwin::TimerLookAhead(*this) == TickStep::EndTick) return;
       chartwin::TimerOwnShipOutputs(*this);
+      chartwin::Timer3DExchange(*this);
     }
     if (pass == kTargetSlots || !chartwin::TimerTargetReport(*this)) break;
   }

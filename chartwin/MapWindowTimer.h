@@ -64,6 +64,8 @@ bool TimerTakeFix(TMapWindow& w);
 TickStep TimerAutoBand(TMapWindow& w);
 TickStep TimerLookAhead(TMapWindow& w);
 void TimerOwnShipOutputs(TMapWindow& w);
+// The own position and look-ahead point to the 3D view, and its pick point back.
+void Timer3DExchange(TMapWindow& w);
 // True when a target report was handled (the pass starts again).
 bool TimerTargetReport(TMapWindow& w);
 void TimerSeabedBlock();
@@ -93,6 +95,8 @@ void TimerFlashingLights(TMapWindow& w);
 TickStep TimerRadarRange(TMapWindow& w);
 void TimerRadarRangeReset(TMapWindow& w);
 void TimerNewView(TMapWindow& w);
+// A seabed picture the 3D side finished becomes the 2D background.
+void Timer3DPictureReady(TMapWindow& w);
 void TimerRouteActivation();
 void TimerRepaintCountdown(TMapWindow& w);
 void TimerEventMark();

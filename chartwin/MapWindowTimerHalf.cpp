@@ -403,6 +403,20 @@ void TimerNewView(TMapWindow& w) {
   GpsWatchdog = 0;
 }
 
+void Timer3DPictureReady(TMapWindow& w) {
+  if (!View3DAvailable || !_tGetStatB || !_tPutStatB) return;
+  const int b = _tGetStatB();
+  if (!(b & kStatusPickPoint)) return;
+  _tPutStatB(b & 0xFEFF);
+  if (ChartBand < 3) return;
+  View3DReady = 1;
+  if (ChartBackground2D) {
+    // The painter takes the picture from the clipboard.
+    RedrawRequest.store(1);
+    w.Invalidate(true);
+  }
+}
+
 void TimerRouteActivation() {
   if (!RouteActivationPending.load() || RouteReloadPending) return;
   RouteActivationPending.store(0);
@@ -454,7 +468,8 @@ void TimerHelpLine() {
     ToolBarHintShown = 1;
   }
   if ((ToolBarHintShown || MouseMode != ShownMouseMode) && at.y > 32) {
-    if (const char* text = MouseModeHelp(MouseMode)) StatusMessage("%s", text);
+    if (InfoMode) StatusMessage("V tast: Info,  H: avslutt Info-modus");
+    else if (const char* text = MouseModeHelp(MouseMode)) StatusMessage("%s", text);
     ToolBarHintShown = 0;
     ShownMouseMode = MouseMode;
   }
@@ -506,6 +521,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   if (TimerRadarRange(w) == TickStep::EndTick) return;
   TimerRadarRangeReset(w);
   TimerNewView(w);
+  Timer3DPictureReady(w);
   TimerPlaceNameMark(w);
   TimerRouteActivation();
   TimerRepaintCountdown(w);

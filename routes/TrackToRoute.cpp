@@ -138,14 +138,17 @@ class Simplifier {
     --depth_;
   }
 
-  // Largest deviations of the two halves A-P and P-B beyond the tolerance (0 when none).
-  bool HalvesWithin(int a, int p, int b) {
-    double d = 0.0;
-    SetSpan(a, p, n_);
-    if (FindFarthestPoint(n_, d) >= 0) return false;
-    SetSpan(p, b, n_);
-    return FindFarthestPoint(n_, d) < 0;
+  // Whether some point strictly inside first..last lies beyond the tolerance of its chord; the
+  // first one found answers, which is all a shift try needs to know.
+  bool AnyBeyond(int first, int last) const {
+    const SimplifyPoint a = point_[first], b = point_[last];
+    for (int i = Next(first); i != last; i = Next(i))
+      if (PointSegmentDistance(point_[i], a, b) > tolerance_) return true;
+    return false;
   }
+
+  // Neither half A-P nor P-B has a point beyond the tolerance.
+  bool HalvesWithin(int a, int p, int b) const { return !AnyBeyond(a, p) && !AnyBeyond(p, b); }
 
   static SimplifyPoint Unit(double x, double y, bool& ok) {
     const double len = std::hypot(x, y);

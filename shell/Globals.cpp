@@ -133,3 +133,6 @@ uint8_t SplitTrackMode;
 uint8_t EditBusy;
 int EditObjectType;
 int ToolBoxIdleCount;
+float MeasuredDistance;
+int EditPointIndex;
+uint8_t ChangeSymbolMode;

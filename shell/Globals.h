@@ -177,3 +177,6 @@ extern uint8_t SplitTrackMode;        // the next click picks the track to split
 extern uint8_t EditBusy;              // a tool-box action is under way
 extern int EditObjectType;            // 0 no box, 2 route, 3 line or area, 6 circle, 7 rectangle
 extern int ToolBoxIdleCount;          // 9999: the route box closes at the next half tick
+extern float MeasuredDistance;        // Nm, the bearing line as last measured
+extern int EditPointIndex;            // 1-based row of the point being dragged, 0 none
+extern uint8_t ChangeSymbolMode;      // left clicks move or recolour symbols and tracks

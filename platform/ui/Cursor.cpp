@@ -75,13 +75,14 @@ void RecordingCursor::SetPos(Point screen) {
   }
   pos_ = screen;
   calls.push_back({Call::SetPos, {screen.x, screen.y, screen.x, screen.y}});
-  // As on the display, the move reaches the window under the pointer as a mouse move.
+  // As on the display, the move reaches the window under the pointer as a mouse move, and
+  // only once the handler that moved the pointer has returned: a handler that moves the
+  // pointer and then locks what the move would change must see its lock hold.
   if (Window* w = Window::FromPoint(screen)) {
     if (QWidget* widget = w->Widget()) {
       QPoint local = widget->mapFromGlobal(QPoint(screen.x, screen.y));
-      QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(screen.x, screen.y), Qt::NoButton, Qt::NoButton,
-                       Qt::NoModifier);
-      QApplication::sendEvent(widget, &move);
+      QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseMove, QPointF(local), QPointF(screen.x, screen.y),
+                                                          Qt::NoButton, Qt::NoButton, Qt::NoModifier));
     }
   }
 }

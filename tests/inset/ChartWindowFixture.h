@@ -35,8 +35,10 @@ class CoverageWindow : public TMapWindow {
   using TMapWindow::TMapWindow;
   bool HasChartDataAt(int level, const chart::GeoPoint* point) override {
     asked.push_back(level);
+    if (realCoverage) return TMapWindow::HasChartDataAt(level, point);
     return covered.count(level) != 0 && point != nullptr;
   }
+  bool realCoverage = false;
   std::set<int> covered;
   std::vector<int> asked;
 };

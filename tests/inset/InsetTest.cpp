@@ -3,7 +3,15 @@
 #include <QApplication>
 #include <QImage>
 
+#include "chartwin/ChartEngineAccess.h"
+#include "dialogs/ColourHelpers.h"
 #include "platform/chart/BandScales.h"
+#include "platform/chart/ChartDb.h"
+#include "platform/chart/Dictionary.h"
+#include "platform/chart/PresLib.h"
+#include "shell/Palette.h"
+#include "userdata/SetupRecord.h"
+#include "userdata/TrackRecording.h"
 #include "platform/ui/Window.h"
 #include "tests/inset/ChartWindowFixture.h"
 
@@ -167,6 +175,21 @@ TEST_F(InsetWindow, TheMouseMovesTheCursorReadoutAndTheButtonsZoomAtIt) {
   EXPECT_EQ(InsetView.ViewTransformScale, chart::DisplayScaleTable[4]);
 }
 
+TEST_F(InsetWindow, TheOwnShipDrawnAtAFixLeavesTheNextPaintItsSurface) {
+  Open(2);
+  TXMapWindow* inset = OpenInset();
+  inset->UpdateWindow();
+  const chart::Rect c = inset->ClientRect;
+  const int cx = (c.left + c.right + 1) / 2, cy = (c.top + c.bottom + 1) / 2;
+  DrawInsetOwnShip(inset, {0, 0});
+  EXPECT_EQ(inset->LastOwnShipPoint, (chart::Point{cx, cy}));
+  EXPECT_EQ(inset->OwnShipShown, 1);
+  EXPECT_EQ(inset->Surface()->pixel(cx + 3, cy) & 0xFFFFFF, Entry(4)) << "the ring in the inset's pen";
+  inset->Invalidate(true);
+  inset->UpdateWindow();
+  EXPECT_EQ(inset->Surface()->pixel(cx + 3, cy) & 0xFFFFFF, Entry(18)) << "painted over by the chart again";
+}
+
 TEST_F(InsetWindow, TheWorldAndBandAAlternate) {
   Open(0);
   TXMapWindow* inset = OpenInset();
@@ -210,6 +233,71 @@ TEST_F(InsetWindow, ClosingTheChartWindowTakesTheInsetWithIt) {
   window.reset();
   EXPECT_EQ(TheInsetWindow, nullptr);
   EXPECT_EQ(InsetLayoutWidth, 0);
+}
+
+TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
+  const std::filesystem::path enc = std::filesystem::path(FEROLUND_SHARED_DATA) / "enc";
+  if (!std::filesystem::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+  chart::SetChartCacheFolder(folder + "/cache");
+  chart::TCm93Dictionary dict("CM93ATTR.DIC", "");
+  chart::TCm93Db db(dict, enc.c_str(), 256u << 20, "");
+  chart::TPresLib pres(&dict, "INT1Pres", "");
+  chartwin::SetChartEngine(&db, &pres);
+  // The program's own colours, so that the picture can be looked at.
+  ResetChartPaletteForTesting();
+  LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
+  ASSERT_NE(ChartPalette, nullptr);
+
+
+  Open(4);
+  window->realCoverage = true;
+  // After the settings record is read: a short own track through the approach, drawn as a thick line in the inset.
+  const int keptIndex = TrackRingIndex;
+  const uint8_t keptLine = OwnTrackLine, keptColour = TrackColour;
+  RecordingTrackId = 0;
+  OwnTrackLine = 1;
+  TrackColour = 3;
+  for (int i = 0; i < kTrackRingSlots; ++i) TrackRingLat[i] = 0.0;
+  for (int i = 0; i < 20; ++i) {
+    TrackRingLon[i] = -76.46 + i * 0.004;
+    TrackRingLat[i] = 38.93 + i * 0.002;
+  }
+  TrackRingIndex = 20;
+  window->CentreChartOn(-76.40, 38.95);
+  window->UpdateWindow();
+  TXMapWindow* inset = OpenInset();
+  EXPECT_EQ(inset->Level, 1) << "no coarser band than the cell's own: band B with the coastlines";
+  // In to the cell's band at the cursor, as the navigator would with the left button.
+  inset->UpdateWindow();
+  const chart::Rect cr = inset->ClientRect;
+  inset->EvMouseMove(0, {(cr.left + cr.right + 1) / 2, (cr.top + cr.bottom + 1) / 2});
+  inset->EvLButtonDown(0, {});
+  EXPECT_EQ(inset->Level, 2);
+  inset->EvLButtonDown(0, {});
+  EXPECT_EQ(inset->Level, 4) << "the first more detailed band with data under the cursor";
+  inset->UpdateWindow();
+  QApplication::processEvents();
+  const QImage shown = inset->Surface()->copy();
+  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
+    shown.save(QString::fromStdString(std::string(dir) + "/inset-noaa.png"));
+  std::set<QRgb> colours;
+  int track = 0;
+  const QRgb trackColour = Rgb(ui::ResolveColour(ColorIndexToPalette(TrackColour)));
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      colours.insert(shown.pixel(x, y) & 0xFFFFFF);
+      track += (shown.pixel(x, y) & 0xFFFFFF) == trackColour;
+    }
+  EXPECT_GT(colours.size(), 3u) << "chart, frame and track";
+  EXPECT_GT(track, 20) << "the own track";
+
+  chartwin::SetChartEngine(nullptr, nullptr);
+  chart::SetChartCacheFolder("");
+  ResetChartPaletteForTesting();
+  for (int i = 0; i < 20; ++i) TrackRingLat[i] = 0.0;
+  TrackRingIndex = keptIndex;
+  OwnTrackLine = keptLine;
+  TrackColour = keptColour;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,7 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/Database.h"
+#include "userdata/Export3D.h"
 #include "userdata/NavLogs.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
@@ -159,6 +161,11 @@ class MapWindowTimerTest : public ::testing::Test {
     ResetNmeaOutput();
     NmeaOutRmcTicks = 0;
     LiabilityWarningPending = 0;
+    View3DAvailable = View3DOn = View3DReady = 0;
+    ChartBand = 0;
+    _tGetRec = _tPutRec = nullptr;
+    _tGetStatA = _tGetStatB = _tGetStatC = nullptr;
+    _tPutStatA = _tPutStatB = _tPutStatC = nullptr;
     chartwin::ResetTimerState();
     if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
     fs::current_path(previousCwd_);
@@ -633,4 +640,61 @@ TEST_F(MapWindowTimerTest, TheLastCursorShapeShowsForOneHalfTick) {
   EXPECT_EQ(CurrentCursorShape, 1);
   EXPECT_EQ(InfoCursorCancel, 1);
   EXPECT_EQ(CursorShapeRequest, 0);
+}
+
+namespace {
+
+// The 3D side's half of the mailbox: the record and the three status words.
+int32_t g_mailRecord[31];
+int g_statA, g_statB, g_statC;
+std::vector<int> g_putLengths;
+
+void MailGetRec(void* r, int n) { std::memcpy(r, g_mailRecord, static_cast<size_t>(n)); }
+void MailPutRec(void* r, int n) {
+  std::memcpy(g_mailRecord, r, static_cast<size_t>(n));
+  g_putLengths.push_back(n);
+}
+
+}  // namespace
+
+TEST_F(MapWindowTimerTest, TheFixGoesToTheThreeDViewUnlessItHoldsTheRecord) {
+  std::memset(g_mailRecord, 0, sizeof g_mailRecord);
+  g_statA = g_statB = g_statC = 0;
+  g_putLengths.clear();
+  _tGetRec = MailGetRec;
+  _tPutRec = MailPutRec;
+  _tGetStatA = [] { return g_statA; };
+  _tGetStatB = [] { return g_statB; };
+  _tGetStatC = [] { return g_statC; };
+  _tPutStatA = [](int v) { g_statA = v; };
+  _tPutStatB = [](int v) { g_statB = v; };
+  _tPutStatC = [](int v) { g_statC = v; };
+  View3DAvailable = 1;
+  View3DOn = 1;
+  View3DReady = 1;
+  ChartBand = 5;
+
+  g_statC = 0x2;  // the 3D side is reading the record
+  Fix(kLon + 0.001, kLat);
+  Ticks(1);
+  EXPECT_TRUE(g_putLengths.empty());
+  EXPECT_EQ(g_statA, 0);
+
+  g_statC = 0;
+  g_mailRecord[16] = 0x100;  // no pick point
+  Fix(kLon + 0.001, kLat);
+  Ticks(1);
+  EXPECT_EQ(g_putLengths, (std::vector<int>{32}));
+  EXPECT_EQ(g_mailRecord[4], VtkX(Own().x));
+  EXPECT_EQ(g_mailRecord[5], VtkY(Own().y));
+  EXPECT_EQ(g_statA & 0x2, 0x2);
+  EXPECT_EQ(g_statC, 0) << "the busy bit is taken back";
+  EXPECT_EQ(PickPoint3D.x, 0);
+
+  // A finished seabed picture makes the view ready for the 2D background.
+  View3DReady = 0;
+  g_statB = 0x100 | 0x4;
+  Ticks(2);
+  EXPECT_EQ(g_statB, 0x4);
+  EXPECT_EQ(View3DReady, 1);
 }

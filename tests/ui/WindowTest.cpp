@@ -490,6 +490,8 @@ TEST(CursorService, RecordingFakeConfinesAndProducesMouseMoves) {
   auto& fake = static_cast<RecordingCursor&>(Cursor());
   Point origin = w.ClientToScreen({0, 0});
   SetCursorPos(origin.x + 20, origin.y + 30);
+  EXPECT_TRUE(w.moves.empty()) << "the move comes through the loop, after the handler that moved the pointer";
+  QApplication::processEvents();
   ASSERT_EQ(w.moves.size(), 1u);
   EXPECT_EQ(w.moves[0], (Point{20, 30}));
   Rect box{origin.x, origin.y, origin.x + 50, origin.y + 50};

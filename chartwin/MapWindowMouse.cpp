@@ -1,0 +1,376 @@
+// The chart window's mouse handlers. They change little themselves: most actions set the
+// state and requests that the timer and the painter carry out.
+#include "chartwin/MapWindowMouse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "chartwin/ChartObjectQuery.h"
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
+#include "chartwin/ViewLimits.h"
+#include "chartwin/ViewRotation.h"
+#include "chartwin/WaitCursor.h"
+#include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
+#include "navio/SerialPorts.h"
+#include "platform/chart/BandScales.h"
+#include "platform/tides/TideLibrary.h"
+#include "platform/ui/Cursor.h"
+#include "routes/RouteFollowing.h"
+#include "routes/RoutePoints.h"
+#include "shell/Gadgets.h"
+#include "shell/Globals.h"
+#include "shell/KavlonApp.h"
+#include "userdata/SetupRecord.h"
+
+chart::Point RubberBandAnchor{};
+int32_t ChangeObjectId = 0;
+int32_t SavedLegIndexDistance = 0;
+
+namespace {
+
+constexpr double kZoomInBandLimit = 0.3;
+constexpr double kZoomOutBandLimit = 3.3333333333333335;
+constexpr double kTideStationRadius = 5.0;
+constexpr int kTargetPickReach = 12;
+constexpr int kPlaceNameDrop = 9;
+constexpr uint32_t kActiveChildFlag = 0x1;
+constexpr int32_t kUnstoredRoute = 0xffff;
+constexpr double kVrmMinimumPixels = 17.0;
+
+bool Within(int a, int b, int reach) { return std::abs(a - b) <= reach; }
+
+}  // namespace
+
+namespace chartwin {
+
+chart::Point ClientToWindowPoint(const ui::Rect& client, ui::Point p) {
+  return ClientToWindow({p.x, p.y}, CentreOf({client.left, client.top, client.right, client.bottom}));
+}
+
+}  // namespace chartwin
+
+chart::GeoPoint TMapWindow::ClientToGeo(ui::Point p) const {
+  return MainView.WindowToGeo(chartwin::ClientToWindowPoint(GetClientRect(), p));
+}
+
+void TMapWindow::PointerToClientCentre() {
+  const ui::Rect client = GetClientRect();
+  const chartwin::ClientCentre c = chartwin::CentreOf({client.left, client.top, client.right, client.bottom});
+  const ui::Point screen = ClientToScreen({c.cx, c.cy});
+  ui::SetCursorPos(screen.x, screen.y);
+}
+
+void TMapWindow::EvMDIActivate(ui::Window* activated, ui::Window* deactivated) {
+  if (activated == this) WindowFlags |= kActiveChildFlag;
+  else if (deactivated == this) WindowFlags &= ~kActiveChildFlag;
+}
+
+void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
+  LastMousePoint = {p.x, p.y};
+  IdleCounter = -1;
+
+  const int a = EditPointIndex;
+  if (a > 0 && ViewSettled && RouteEditState == 3 && a < kRouteRows) {
+    NavDataLock lock(NavDataMutex);
+    const TWaypoint& from = RoutePoints[a <= 1 ? 0 : a - 2];
+    RubberBandAnchor = {from.windowX, from.windowY};
+    RoutePoints[a - 1].windowX = p.x;
+    RoutePoints[a - 1].windowY = p.y;
+  }
+  if (RouteEditState == 2 && PathPointCounter >= 0 && PathPointCounter < kRouteRows) {
+    NavDataLock lock(NavDataMutex);
+    RoutePoints[PathPointCounter].windowX = p.x;
+    RoutePoints[PathPointCounter].windowY = p.y;
+  }
+
+  CursorWindowPoint = chartwin::ClientToWindowPoint(GetClientRect(), p);
+  CursorPosition = MainView.WindowToGeo(CursorWindowPoint);
+  if (!CursorLocked) LockedCursorPosition = CursorPosition;
+
+  if (CursorIdleCount > 15 && CursorShapeRequest == 0 && CurrentCursorShape == 1) CursorShapeRequest = 7;
+  CursorIdleCount = 0;
+
+  if (MainWindowVisible) {
+    if (KavlonApp* app = KavlonApp::Instance()) {
+      if (app->CursorLatGadget) app->CursorLatGadget->SetValue(chart::nrm2deg(CursorPosition.y));
+      if (app->CursorLonGadget) app->CursorLonGadget->SetValue(chart::nrm2deg(CursorPosition.x));
+    }
+  }
+}
+
+void TMapWindow::ZoomInAtCursor() {
+  if (Level == chart::kWorldLevel) {
+    LevelRequest = 0;
+    return;
+  }
+  int i = Level;
+  bool found = false;
+  while (i < 6 && !found) {
+    found = HasChartDataAt(i + 1, &CursorPosition);
+    ++i;
+  }
+  PointerToClientCentre();
+  if (found && chart::DisplayScaleTable[i] >= kZoomInBandLimit * DisplayScale) {
+    LevelRequest = i;
+  } else if (!found && Level == 0 && ZoomFactor == 16) {
+    LevelRequest = 3;
+  } else if (ZoomFactor > 32) {
+    if (found) LevelRequest = i;
+  } else {
+    ZoomFactor *= 2;
+    DrawingMainView = 1;
+    SetChartScale(DisplayScale * 0.5);
+  }
+}
+
+void TMapWindow::ZoomOutAtCursor() {
+  if (ZoomFactor <= 1) {
+    switch (Level) {
+      case 0: LevelRequest = chart::kWorldLevel; return;
+      case 1: LevelRequest = 0; return;
+      case 2: LevelRequest = 1; return;
+      case chart::kWorldLevel: return;
+      default: break;
+    }
+  }
+  int i = Level;
+  bool found = false;
+  {
+    chartwin::WaitCursor wait;
+    while (i > 1 && !found) {
+      found = HasChartDataAt(i - 1, &CursorPosition);
+      --i;
+    }
+  }
+  PointerToClientCentre();
+  if (found && chart::DisplayScaleTable[i] <= kZoomOutBandLimit * DisplayScale) {
+    LevelRequest = i;
+  } else if (ZoomFactor >= 1) {
+    ZoomFactor *= 0.5;
+    DrawingMainView = 1;
+    SetChartScale(DisplayScale * 2);
+  } else {
+    LevelRequest = found ? i : 0;
+  }
+}
+
+void TMapWindow::EvMButtonDown(unsigned /*modKeys*/, ui::Point p) {
+  if (LightsOnDayChart || ColourScheme > 0) {
+    ClearLightTexts();
+    InfoState = 1;
+    QueryObjectsAt(this, p);
+    if (InfoState == 2) {
+      InfoState = 0;
+      Invalidate(true);
+      return;
+    }
+    InfoState = 0;
+  }
+  if (Centre != CursorPosition) {
+    FollowShip = 0;
+    CentreChartOn(chart::nrm2deg(CursorPosition.x), chart::nrm2deg(CursorPosition.y));
+    PointerToClientCentre();
+  }
+}
+
+bool TMapWindow::TideStationAt(const chart::Point& window) const {
+  chartwin::WaitCursor wait;
+  const int n = TD_GetNumPorts();
+  for (int i = 0; i < n; ++i) {
+    IndexFileStruct station{};
+    if (TD_GetTidePoint(i, &station) != 0) continue;
+    const chart::Point w = MainView.GeoToWindow(
+        {chart::deg2nrm(station.longitude / 60.0), chart::deg2nrm(station.latitude / 60.0)});
+    if (std::hypot(double(w.x) - window.x, double(w.y) - window.y) < kTideStationRadius) return true;
+  }
+  return false;
+}
+
+bool TMapWindow::TargetAt(const chart::Point& window) const {
+  NavDataLock lock(NavDataMutex);
+  for (int slot = 0; slot < 100 && slot < kTargetSlots; ++slot) {
+    const TTargetRecord& t = TargetTable[slot];
+    if (t.number == -1) continue;
+    if (t.kind < 3 ? !ShowRadarTargets : !ShowAisTargets) continue;
+    if (Within(t.windowPoint.x, window.x, kTargetPickReach) && Within(t.windowPoint.y, window.y, kTargetPickReach))
+      return true;
+  }
+  return false;
+}
+
+void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
+  const ui::Rect client = GetClientRect();
+  ChartWindowRect = {client.left, client.top, client.right, client.bottom};
+  ShownMouseMode = -1;
+
+  // Deleting, placing, splitting and changing stored objects, and finishing a pick, work on
+  // the stored-object walks; a click in those modes is theirs alone.
+  if (StoredObjectMode == 1 || StoredObjectMode == 3 || StoredObjectMode == 5 || PlacingSymbols || SplitTrackMode ||
+      ChangeSymbolMode)
+    return;
+  ChangeObjectId = 0;
+  if (ObjectEditState != 0) return;
+  if (EditBusy && EditObjectType >= 6) return;
+
+  const chart::Point window = chartwin::ClientToWindowPoint(client, p);
+  if (TideState == 2 && TideStationAt(window)) return;
+
+  if (InfoMode) {
+    QueryObjectsAt(this, p);
+    const ui::Point screen = ClientToScreen(p);
+    ui::SetCursorPos(screen.x, screen.y);
+    return;
+  }
+  if (ShowObjectInfoAt(p, 0)) return;
+
+  // Creating and editing routes and lines are the point editor's.
+  if (RouteEditState == 2 || (EditBusy && LineEditState == 2)) return;
+  if (RouteEditState == 3 || LineEditState == 3) return;
+
+  if (TargetAt(CursorWindowPoint)) return;
+
+  if (RouteEditState == 1 && !BearingMode) {
+    NavDataLock lock(NavDataMutex);
+    for (int row = 0; row < RoutePointCount && row < kRouteRows; ++row) {
+      if (Within(RoutePoints[row].windowX, p.x, HitRadius) && Within(RoutePoints[row].windowY, p.y, HitRadius)) {
+        if (row >= ActiveWaypoint) {
+          SelectedWaypoint = row;
+          RedrawRequest = 1;
+        }
+        return;
+      }
+    }
+  }
+
+  CursorPosition = ClientToGeo(p);
+  if (PlaceNamesAvailable && _TGetActive && _TGetActive() == 2) {
+    CursorPosition = ClientToGeo({p.x, p.y + kPlaceNameDrop});
+    if (_TPut_Cursor) _TPut_Cursor(chartwin::ChartUnitsToStore(CursorPosition.x), chartwin::ChartUnitsToStore(CursorPosition.y));
+    return;
+  }
+
+  if (CursorBearingState == 0) {
+    if (CursorLocked) return;
+    if (Centre != CursorPosition) {
+      FollowShip = 0;
+      Centre = {chart::deg2nrm(chart::nrm2deg(CursorPosition.x)), chart::deg2nrm(chart::nrm2deg(CursorPosition.y))};
+    }
+    ZoomInAtCursor();
+    return;
+  }
+  CursorBearingState = 3;
+  BearingAnchor = CursorPosition;
+}
+
+void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
+  ShownMouseMode = -1;
+
+  if (AlarmActive) {
+    if (!XteAlarm) {
+      AlarmActive = 0;
+      SetAlarmLine(0);
+      return;
+    }
+    // The cross-track alarm is acknowledged here and nowhere else.
+    if (!AlarmAcknowledged) {
+      AlarmAcknowledged = 1;
+      return;
+    }
+  }
+
+  if (PlacingSymbols || ChangeSymbolMode || StoredObjectMode == 5) return;  // the symbol editing ends it
+  if (StoredObjectMode == 1 || SplitTrackMode) {
+    StoredObjectMode = 0;
+    SplitTrackMode = 0;
+    CursorShapeRequest = 1;
+    NoModalDialog = 1;
+    MouseMode = 0;
+    return;
+  }
+  if (InfoMode) {
+    InfoMode = 0;
+    CursorShapeRequest = 1;
+    NoModalDialog = 1;
+    int frozen = -2;
+    RedrawRequest.compare_exchange_strong(frozen, 1);
+    return;
+  }
+
+  // Deleting route and line points is the point editor's.
+  if ((RouteEditState == 3 || LineEditState == 3) && EditPointIndex == 0) return;
+
+  if (VrmMode) {
+    VrmMode = 0;
+    VrmRadius = PixelsPerNm * MeasuredDistance <= kVrmMinimumPixels
+                    ? 0
+                    : std::min(100, static_cast<int>(std::trunc(MeasuredDistance * 100.0)));
+    if (!BearingMode) {
+      CursorBearingState = 0;
+      BearingMeasureOn = 0;
+    }
+    NoModalDialog = 1;
+    MouseMode = 0;
+    BearingLineDrawn = 0;
+    Invalidate(true);
+    return;
+  }
+
+  if (BearingMode && CursorBearingState == 2 && !CursorLocked) {
+    MouseMode = 0;
+    BearingMeasureOn = 0;
+    BearingMode = 0;
+    CursorBearingState = 0;
+    BearingLineDrawn = 0;
+    ActiveRouteId = kUnstoredRoute;
+    {
+      NavDataLock lock(NavDataMutex);
+      TWaypoint& from = RoutePoints[0];
+      TWaypoint& to = RoutePoints[1];
+      from = {};
+      to = {};
+      from.longitude = BearingAnchor.x;
+      from.latitude = BearingAnchor.y;
+      from.windowX = BearingStartPoint.x;
+      from.windowY = BearingStartPoint.y;
+      to.longitude = CursorPosition.x;
+      to.latitude = CursorPosition.y;
+      to.windowX = p.x;
+      to.windowY = p.y;
+      from.forward = to.forward = 1;
+      double distance = 0, bearing = 0;
+      RangeBearing(distance, bearing, BearingAnchor, CursorPosition);
+      from.legDistance = static_cast<float>(distance);
+      from.legBearing = static_cast<float>(bearing);
+      from.indexDistance = static_cast<uint32_t>(std::max(NewLegIndexDistance, 0));
+      RouteForward = 1;
+      RoutePointCount = BearingAnchor == CursorPosition ? 1 : 2;
+    }
+    RouteActivationPending = 1;
+    NoModalDialog = 1;
+    return;
+  }
+
+  if (BearingMode) {
+    CursorLocked = 1;
+    LockedCursorPosition = CursorPosition;
+    Invalidate(true);
+    return;
+  }
+
+  if (ShowObjectInfoAt(p, 1)) return;
+  if (RouteEditState == 3 || LineEditState == 3) return;
+  // Ending a route, a line or a shape is the editing modes' finish action.
+  if (RouteEditState == 2 || StoredObjectMode == 2) return;
+  if (EditBusy && (LineEditState == 2 || StoredObjectMode == 3 || EditObjectType >= 5)) return;
+
+  CursorPosition = ClientToGeo(p);
+  if (Centre != CursorPosition) {
+    FollowShip = 0;
+    Centre = {chart::deg2nrm(chart::nrm2deg(CursorPosition.x)), chart::deg2nrm(chart::nrm2deg(CursorPosition.y))};
+  }
+  if (ObjectEditState == 0) ZoomOutAtCursor();
+}

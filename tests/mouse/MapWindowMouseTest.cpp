@@ -1,0 +1,523 @@
+// The chart window's mouse offscreen with the recording cursor: what clicks and moves do to
+// the shared state and the view in each mode.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chartwin/ChartObjectQuery.h"
+#include "chartwin/ChartWindowState.h"
+#include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowMouse.h"
+#include "chartwin/MapWindowTimer.h"
+#include "chartwin/ViewLimits.h"
+#include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
+#include "platform/chart/BandScales.h"
+#include "platform/isam/Isam.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Quit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Frame.h"
+#include "routes/RouteFollowing.h"
+#include "routes/RoutePoints.h"
+#include "shell/Globals.h"
+#include "userdata/SetupRecord.h"
+
+namespace {
+
+class MouseApp : public ui::Application {
+ public:
+  MouseApp() : ui::Application("Ferolund T") {}
+};
+
+// A chart window whose chart coverage the test decides, level by level.
+class TestMapWindow : public TMapWindow {
+ public:
+  using TMapWindow::TMapWindow;
+  bool HasChartDataAt(int level, const chart::GeoPoint*) override { return dataLevels.count(level) != 0; }
+  std::set<int> dataLevels;
+};
+
+std::vector<std::pair<int32_t, int32_t>> handedOver;
+void RecordPlaceNameCursor(int32_t x, int32_t y) { handedOver.emplace_back(x, y); }
+int PlaceNameWaits() { return 2; }
+
+class MouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mouse-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    const char* names[4] = {"id", "point", "info", "seadpt"};
+    for (int i = 0; i < 4; ++i)
+      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
+    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
+    previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
+    mainScale_ = MainView.ViewTransformScale;
+    mainCentre_ = MainView.ViewTransformCentre;
+
+    ScreenPixels = {1280, 1024};
+    ScreenMillimetres = {280, 210};
+    MonitorInches = 0;
+    View3DAvailable = 0;
+    FollowShip = 1;
+    ViewSettled = 0;
+    RedrawRequest = 0;
+    NoModalDialog = 1;
+    ObjectEditState = 0;
+    StoredObjectMode = 0;
+    RouteEditState = 0;
+    LineEditState = 0;
+    EditBusy = 0;
+    EditObjectType = 0;
+    EditPointIndex = 0;
+    ChangeSymbolMode = 0;
+    SplitTrackMode = 0;
+    InfoMode = 0;
+    BearingMode = VrmMode = 0;
+    CursorBearingState = 0;
+    CursorLocked = 0;
+    AlarmActive = XteAlarm = AlarmAcknowledged = 0;
+    LightsOnDayChart = 0;
+    LightSectorsMode = 0;
+    ColourScheme = 0;
+    TideState = 0;
+    PlaceNamesAvailable = 0;
+    ShowRadarTargets = ShowAisTargets = 0;
+    LevelRequest = -2;
+    ZoomFactor = 1.0;
+    MouseMode = 0;
+    CursorShapeRequest = 0;
+    CursorIdleCount = 0;
+    CurrentCursorShape = 0;
+    ActiveRouteId = 0;
+    RoutePointCount = 0;
+    RouteActivationPending = 0;
+    {
+      NavDataLock lock(NavDataMutex);
+      for (auto& t : TargetTable) t.number = -1;
+    }
+
+    app_ = std::make_unique<MouseApp>();
+    previousBoxes_ = os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
+    client_ = new ui::MDIClient();
+    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
+    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
+    frame_->Attr.W = 640;
+    frame_->Attr.H = 480;
+    app_->SetMainWindow(frame_);
+    frame_->Create();
+  }
+
+  void TearDown() override {
+    window.reset();
+    app_.reset();
+    delete client_;
+    MainView.ReleaseMap();
+    MainView.ViewTransformScale = mainScale_;
+    MainView.ViewTransformCentre = mainCentre_;
+    MainView.setAzimuth(0.0f, 1);
+    isam::CloseAllFiles();
+    int code = 0;
+    os::TakeQuitRequest(&code);
+    os::RunPendingGuiTasks();
+    ui::SetClipboardService(std::move(previousClipboard_));
+    ui::SetCursorService(std::move(previousCursor_));
+    os::SetMessageBoxHandler(previousBoxes_);
+    _TGetActive = nullptr;
+    _TPut_Cursor = nullptr;
+    PlaceNamesAvailable = 0;
+    handedOver.clear();
+    RouteEditState = 0;
+    RoutePointCount = 0;
+    ActiveRouteId = 0;
+    RouteActivationPending = 0;
+    {
+      NavDataLock lock(NavDataMutex);
+      for (auto& t : TargetTable) t.number = -1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  void Open(int level) {
+    window = std::make_unique<TestMapWindow>(*client_, "", level, 10.0, 59.0);
+    window->Create();
+    FollowShip = 0;
+    const ui::Rect c = window->GetClientRect();
+    ASSERT_GT(c.Width(), 100);
+    centre = {(c.left + c.right + 1) / 2, (c.top + c.bottom + 1) / 2};
+  }
+  // A click is preceded by the move that brought the pointer there.
+  void Move(ui::Point p) { window->EvMouseMove(0, p); }
+  void Left(ui::Point p) { Move(p); window->EvLButtonDown(0, p); }
+  void Right(ui::Point p) { Move(p); window->EvRButtonDown(0, p); }
+  void Middle(ui::Point p) { Move(p); window->EvMButtonDown(0, p); }
+  chart::GeoPoint GeoAt(ui::Point p) const { return MainView.WindowToGeo({p.x - centre.x, centre.y - p.y}); }
+  ui::Point LastPointerMove() const {
+    for (auto it = cursor->calls.rbegin(); it != cursor->calls.rend(); ++it)
+      if (it->kind == ui::RecordingCursor::Call::SetPos) return {it->rect.left, it->rect.top};
+    return {-1, -1};
+  }
+
+  std::unique_ptr<TestMapWindow> window;
+  ui::RecordingCursor* cursor = nullptr;
+  ui::Point centre{};
+
+ private:
+  std::string folder_;
+  double mainScale_ = 0;
+  chart::GeoPoint mainCentre_{};
+  os::MessageBoxHandler previousBoxes_;
+  std::unique_ptr<ui::CursorService> previousCursor_;
+  std::unique_ptr<ui::ClipboardService> previousClipboard_;
+  std::unique_ptr<MouseApp> app_;
+  ui::MDIClient* client_ = nullptr;
+  ui::DecoratedMDIFrame* frame_ = nullptr;
+};
+
+TEST_F(MouseTest, AMoveSetsTheCursorPositionsAndALockedBearingLineStays) {
+  Open(4);
+  const ui::Point p{centre.x + 40, centre.y - 30};
+  Move(p);
+  EXPECT_EQ(CursorWindowPoint.x, 40);
+  EXPECT_EQ(CursorWindowPoint.y, 30) << "window y runs up";
+  EXPECT_EQ(CursorPosition, MainView.WindowToGeo({40, 30}));
+  EXPECT_EQ(LockedCursorPosition, CursorPosition);
+  EXPECT_EQ(window->LastMousePoint.x, p.x);
+  EXPECT_EQ(IdleCounter, -1);
+
+  CursorLocked = 1;
+  const chart::GeoPoint locked = LockedCursorPosition;
+  Move({p.x + 20, p.y});
+  EXPECT_NE(CursorPosition, locked);
+  EXPECT_EQ(LockedCursorPosition, locked);
+}
+
+TEST_F(MouseTest, AMoveAfterALongIdleAsksForTheCursorShapeAgain) {
+  Open(4);
+  const struct {
+    int idle, request, shape, expect;
+  } rows[] = {{16, 0, 1, 7}, {15, 0, 1, 0}, {16, 3, 1, 3}, {16, 0, 2, 0}};
+  for (const auto& r : rows) {
+    CursorIdleCount = r.idle;
+    CursorShapeRequest = r.request;
+    CurrentCursorShape = r.shape;
+    Move(centre);
+    EXPECT_EQ(CursorShapeRequest, r.expect) << r.idle << " " << r.request << " " << r.shape;
+    EXPECT_EQ(CursorIdleCount, 0);
+  }
+}
+
+struct ZoomRow {
+  bool in;
+  int level;
+  double zoom;
+  std::set<int> data;
+  int expectLevelRequest;  // -2: none
+  double expectZoom;
+  double expectScaleRatio;  // new display scale / old
+};
+
+TEST_F(MouseTest, ZoomingAtTheCursorOpensABandOrChangesTheScale) {
+  const ZoomRow rows[] = {
+      {true, 7, 1, {}, 0, 1, 1},           // the world opens band A
+      {true, 0, 16, {}, 3, 16, 1},         // nothing below band A: band D
+      {true, 2, 1, {3}, 3, 1, 1},          // the next band with data
+      {true, 2, 1, {6}, -2, 2, 0.5},       // band G is too far: the scale halves instead
+      {true, 2, 32, {}, -2, 64, 0.5},
+      {true, 2, 64, {}, -2, 64, 1},        // at the limit nothing more happens
+      {true, 2, 64, {6}, 6, 64, 1},
+      {false, 2, 1, {}, 1, 1, 1},          // band C at zoom 1 goes to band B directly
+      {false, 0, 1, {}, 7, 1, 1},
+      {false, 1, 1, {}, 0, 1, 1},
+      {false, 7, 1, {}, -2, 1, 1},
+      {false, 4, 1, {3}, 3, 1, 1},
+      {false, 4, 2, {}, -2, 1, 2},
+      {false, 4, 1, {1}, -2, 0.5, 2},      // band B is too far out: the scale doubles
+      {false, 4, 0.5, {1}, 1, 0.5, 1},
+      {false, 4, 0.5, {}, 0, 0.5, 1},
+  };
+  for (const auto& r : rows) {
+    Open(r.level);
+    window->dataLevels = r.data;
+    ZoomFactor = r.zoom;
+    LevelRequest = -2;
+    const double before = window->DisplayScale;
+    if (r.in) window->ZoomInAtCursor();
+    else window->ZoomOutAtCursor();
+    const std::string row = std::string(r.in ? "in" : "out") + " level " + std::to_string(r.level) + " zoom " +
+                            std::to_string(r.zoom);
+    EXPECT_EQ(LevelRequest, r.expectLevelRequest) << row;
+    EXPECT_EQ(ZoomFactor, r.expectZoom) << row;
+    EXPECT_DOUBLE_EQ(window->DisplayScale / before, r.expectScaleRatio) << row;
+    window.reset();
+    isam::CloseAllFiles();
+  }
+}
+
+TEST_F(MouseTest, ZoomingParksThePointerAtTheChartCentre) {
+  Open(3);
+  Move({centre.x + 50, centre.y + 50});
+  cursor->calls.clear();
+  window->ZoomInAtCursor();
+  const ui::Point screen = window->ClientToScreen(centre);
+  EXPECT_EQ(LastPointerMove().x, screen.x);
+  EXPECT_EQ(LastPointerMove().y, screen.y);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CursorWindowPoint.x, 0) << "the parked pointer's move reaches the window";
+}
+
+TEST_F(MouseTest, AnOrdinaryLeftClickCentresThereAndZoomsIn) {
+  Open(3);
+  FollowShip = 1;
+  const ui::Point p{centre.x + 60, centre.y - 40};
+  const chart::GeoPoint there = GeoAt(p);
+  const double before = window->DisplayScale;
+  Left(p);
+  EXPECT_EQ(FollowShip, 0);
+  EXPECT_NEAR(window->Centre.x, there.x, 2);
+  EXPECT_NEAR(window->Centre.y, there.y, 2);
+  EXPECT_EQ(ZoomFactor, 2);
+  EXPECT_DOUBLE_EQ(window->DisplayScale, before / 2);
+  EXPECT_EQ(ShownMouseMode, -1);
+}
+
+TEST_F(MouseTest, WithTheBearingLineALeftClickAnchorsItAndALockedCursorDoesNothing) {
+  Open(3);
+  const chart::GeoPoint centreBefore = window->Centre;
+  const ui::Point p{centre.x - 30, centre.y + 20};
+  CursorBearingState = 1;
+  Left(p);
+  EXPECT_EQ(CursorBearingState, 3);
+  EXPECT_EQ(BearingAnchor, GeoAt(p));
+  EXPECT_EQ(window->Centre, centreBefore);
+  EXPECT_EQ(ZoomFactor, 1);
+
+  CursorBearingState = 0;
+  CursorLocked = 1;
+  Left({p.x + 10, p.y});
+  EXPECT_EQ(window->Centre, centreBefore);
+  EXPECT_EQ(ZoomFactor, 1);
+  EXPECT_EQ(LevelRequest, -2);
+}
+
+TEST_F(MouseTest, ARightClickFirstAcknowledgesTheCrossTrackAlarmThenZoomsOut) {
+  Open(4);
+  AlarmActive = 1;
+  XteAlarm = 1;
+  Right(centre);
+  EXPECT_EQ(AlarmAcknowledged, 1);
+  EXPECT_EQ(ZoomFactor, 1);
+  EXPECT_EQ(LevelRequest, -2);
+  Right(centre);
+  EXPECT_EQ(ZoomFactor, 0.5) << "an acknowledged cross-track alarm lets the click through";
+  EXPECT_EQ(AlarmActive, 1) << "the alarm stays";
+
+  // Any other alarm is switched off by the click, and that is all it does.
+  XteAlarm = 0;
+  AlarmAcknowledged = 0;
+  Right(centre);
+  EXPECT_EQ(AlarmActive, 0);
+  EXPECT_EQ(ZoomFactor, 0.5);
+}
+
+TEST_F(MouseTest, ARightClickEndsInfoModeAndReleasesAFrozenPicture) {
+  Open(4);
+  for (int redraw : {-2, 0}) {
+    InfoMode = 1;
+    NoModalDialog = 0;
+    CursorShapeRequest = 0;
+    RedrawRequest = redraw;
+    Right(centre);
+    EXPECT_EQ(InfoMode, 0);
+    EXPECT_EQ(NoModalDialog, 1);
+    EXPECT_EQ(CursorShapeRequest, 1);
+    EXPECT_EQ(RedrawRequest.load(), redraw == -2 ? 1 : 0);
+    EXPECT_EQ(ZoomFactor, 1);
+  }
+}
+
+TEST_F(MouseTest, ARightClickCancelsATrackPick) {
+  Open(4);
+  StoredObjectMode = 1;
+  SplitTrackMode = 1;
+  MouseMode = 13;
+  NoModalDialog = 0;
+  Right(centre);
+  EXPECT_EQ(StoredObjectMode, 0);
+  EXPECT_EQ(SplitTrackMode, 0);
+  EXPECT_EQ(MouseMode, 0);
+  EXPECT_EQ(NoModalDialog, 1);
+  EXPECT_EQ(CursorShapeRequest, 1);
+  EXPECT_EQ(ZoomFactor, 1);
+}
+
+TEST_F(MouseTest, BearingModeRightClicksLockTheLineOrFollowAnAnchorToCursorRoute) {
+  Open(4);
+  BearingMode = 1;
+  CursorBearingState = 3;
+  const ui::Point p{centre.x + 25, centre.y + 25};
+  Right(p);
+  EXPECT_EQ(CursorLocked, 1);
+  EXPECT_EQ(LockedCursorPosition, GeoAt(p));
+  Move({p.x + 40, p.y});
+  EXPECT_EQ(LockedCursorPosition, GeoAt(p)) << "the locked line no longer follows the mouse";
+  EXPECT_EQ(ZoomFactor, 1);
+
+  CursorLocked = 0;
+  CursorBearingState = 2;
+  BearingAnchor = GeoAt(centre);
+  window->BearingStartPoint = {centre.x, centre.y};
+  NewLegIndexDistance = 25;
+  Right(p);
+  EXPECT_EQ(BearingMode, 0);
+  EXPECT_EQ(CursorBearingState, 0);
+  EXPECT_EQ(ActiveRouteId.load(), 0xffff);
+  EXPECT_EQ(RoutePointCount, 2);
+  EXPECT_EQ(RouteActivationPending.load(), 1);
+  EXPECT_EQ(RouteForward, 1);
+  NavDataLock lock(NavDataMutex);
+  EXPECT_EQ(RoutePoints[0].longitude, BearingAnchor.x);
+  EXPECT_EQ(RoutePoints[0].windowX, centre.x);
+  EXPECT_EQ(RoutePoints[1].longitude, GeoAt(p).x);
+  EXPECT_EQ(RoutePoints[1].windowY, p.y);
+  EXPECT_EQ(RoutePoints[0].indexDistance, 25u);
+  EXPECT_GT(RoutePoints[0].legDistance, 0.0f);
+  EXPECT_GT(RoutePoints[0].legBearing, 90.0f) << "south-east of the anchor";
+  EXPECT_LT(RoutePoints[0].legBearing, 180.0f);
+}
+
+TEST_F(MouseTest, AnAnchorToCursorRouteOnTheAnchorItselfHasOnePoint) {
+  Open(4);
+  BearingMode = 1;
+  CursorBearingState = 2;
+  Move(centre);
+  BearingAnchor = CursorPosition;
+  window->EvRButtonDown(0, centre);
+  EXPECT_EQ(RoutePointCount, 1);
+}
+
+TEST_F(MouseTest, TheVrmRightClickSetsTheRingFromTheMeasuredLine) {
+  Open(4);
+  const struct {
+    double pixelsPerNm;
+    float distance;
+    int radius;
+  } rows[] = {{8, 2.125, 0}, {20, 0.875, 87}, {100, 0.5, 50}, {10, 3.0, 100}};
+  for (const auto& r : rows) {
+    VrmMode = 1;
+    CursorBearingState = 1;
+    MouseMode = 2;
+    PixelsPerNm = r.pixelsPerNm;
+    MeasuredDistance = r.distance;
+    Right(centre);
+    EXPECT_EQ(VrmRadius, r.radius) << r.pixelsPerNm << " " << r.distance;
+    EXPECT_EQ(VrmMode, 0);
+    EXPECT_EQ(CursorBearingState, 0);
+    EXPECT_EQ(MouseMode, 0);
+  }
+  EXPECT_EQ(ZoomFactor, 1);
+}
+
+TEST_F(MouseTest, ATargetWithinTwelvePixelsTakesTheClick) {
+  const struct {
+    int offset, kind;
+    uint8_t radarShown, aisShown;
+    bool taken;
+  } rows[] = {{12, 4, 0, 1, true}, {13, 4, 0, 1, false}, {-12, 0, 1, 0, true}, {5, 4, 1, 0, false}, {5, 0, 0, 1, false}};
+  for (const auto& r : rows) {
+    Open(3);
+    ShowRadarTargets = r.radarShown;
+    ShowAisTargets = r.aisShown;
+    {
+      NavDataLock lock(NavDataMutex);
+      TargetTable[3].number = 7;
+      TargetTable[3].kind = static_cast<uint8_t>(r.kind);
+      TargetTable[3].windowPoint = {r.offset, -r.offset};
+    }
+    ZoomFactor = 1;
+    Left(centre);
+    EXPECT_EQ(ZoomFactor, r.taken ? 1 : 2) << r.offset << " kind " << r.kind;
+    window.reset();
+    isam::CloseAllFiles();
+  }
+}
+
+TEST_F(MouseTest, AWaypointClickSelectsItUnlessItLiesBehind) {
+  Open(3);
+  RouteEditState = 1;
+  ActiveWaypoint = 1;
+  SelectedWaypoint = 1;
+  {
+    NavDataLock lock(NavDataMutex);
+    for (int i = 0; i < 3; ++i) {
+      RoutePoints[i].windowX = centre.x + 100 * (i - 1);
+      RoutePoints[i].windowY = centre.y;
+    }
+    RoutePointCount = 3;
+  }
+  Left({centre.x + 106, centre.y - 6});
+  EXPECT_EQ(SelectedWaypoint, 2);
+  EXPECT_EQ(RedrawRequest.load(), 1);
+  RedrawRequest = 0;
+  Left({centre.x - 100, centre.y});
+  EXPECT_EQ(SelectedWaypoint, 2) << "a waypoint already passed is not selected";
+  EXPECT_EQ(ZoomFactor, 1) << "but the click is taken";
+  Left({centre.x + 107, centre.y});
+  EXPECT_EQ(ZoomFactor, 2) << "seven pixels off is no hit";
+}
+
+TEST_F(MouseTest, AWaitingPlaceNameProgramGetsThePointNinePixelsLower) {
+  Open(3);
+  PlaceNamesAvailable = 1;
+  _TGetActive = PlaceNameWaits;
+  _TPut_Cursor = RecordPlaceNameCursor;
+  const ui::Point p{centre.x + 10, centre.y + 10};
+  Left(p);
+  ASSERT_EQ(handedOver.size(), 1u);
+  const chart::GeoPoint lower = GeoAt({p.x, p.y + 9});
+  EXPECT_EQ(handedOver[0].first, chartwin::ChartUnitsToStore(lower.x));
+  EXPECT_EQ(handedOver[0].second, chartwin::ChartUnitsToStore(lower.y));
+  EXPECT_EQ(CursorPosition, lower);
+  EXPECT_EQ(ZoomFactor, 1);
+}
+
+TEST_F(MouseTest, TheMiddleButtonCentresOnTheCursorAndParksThePointer) {
+  Open(4);
+  FollowShip = 1;
+  const ui::Point p{centre.x - 80, centre.y + 60};
+  const chart::GeoPoint there = GeoAt(p);
+  Middle(p);
+  EXPECT_EQ(FollowShip, 0);
+  EXPECT_NEAR(window->Centre.x, there.x, 2);
+  EXPECT_NEAR(window->Centre.y, there.y, 2);
+  const ui::Point screen = window->ClientToScreen(centre);
+  EXPECT_EQ(LastPointerMove().x, screen.x);
+  EXPECT_EQ(LastPointerMove().y, screen.y);
+}
+
+TEST_F(MouseTest, ActivationMarksTheActiveChild) {
+  Open(4);
+  ui::Window other(nullptr);
+  window->EvMDIActivate(window.get(), &other);
+  EXPECT_EQ(window->WindowFlags & 1u, 1u);
+  window->EvMDIActivate(&other, nullptr);
+  EXPECT_EQ(window->WindowFlags & 1u, 1u) << "another window's activation says nothing of this one";
+  window->EvMDIActivate(&other, window.get());
+  EXPECT_EQ(window->WindowFlags & 1u, 0u);
+}
+
+}  // namespace
