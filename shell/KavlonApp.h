@@ -64,7 +64,6 @@ class KavlonApp : public ui::Application {
   int RebuildCount = 0;
 
  private:
-  bool recentring_ = false;  // the idle re-centre is moving the pointer
   std::vector<ui::Gadget*> unplaced_;  // made with the others, never placed on the bar
   std::unique_ptr<ui::Font> toolBarFont_;
 };

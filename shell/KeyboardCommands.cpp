@@ -183,12 +183,9 @@ bool KavlonApp::ProcessAppMsg(ui::Msg& msg) {
   MainWindowVisible = MainWindowHandle && !MainWindowHandle->IsIconic();
   TMapWindow* w = TheMapWindow;
 
-  if (IdleCounter > 3 && w && !recentring_) {
+  if (IdleCounter > 3 && w) {
     // The pointer rested: the chart comes to it. Each message re-centres until a mouse move
-    // (the pointer's own jump to the centre is one) disarms the counter. That jump may be
-    // delivered before SetCursorPos returns; it must disarm, not re-centre once more.
-    struct Guard { bool& b; ~Guard() { b = false; } } guard{recentring_};
-    recentring_ = true;
+    // (the pointer's own jump to the centre is one) disarms the counter.
     FollowShip = 0;
     w->CentreChartOn(chart::nrm2deg(CursorPosition.x), chart::nrm2deg(CursorPosition.y));
     const chart::Point c = RectCentre(ChartWindowRect);

@@ -101,6 +101,7 @@ class CommandsTest : public ::testing::Test {
     RadarSource = 0;
     for (auto& b : BandHasData) b = 0;
     RunObjectDialogHook = nullptr;
+    LevelRequest = -2;  // no band change waits for the enabler pass
     ChartWindowRect = {0, 0, 800, 600};
   }
   void TearDown() override {

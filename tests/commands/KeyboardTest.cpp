@@ -1,6 +1,7 @@
 // The keyboard: what each key does by the tables, which table a key reaches, and what the
 // application's hook does with keys, mouse moves and the idle counter.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "CommandsFixture.h"
@@ -382,8 +383,14 @@ TEST_F(KeyboardTest, IdleCounterArmsDisarmsAndRecentres) {
   EXPECT_NEAR(chart::nrm2deg(Chart()->Centre.x), 11.0, 1e-6);
   ASSERT_FALSE(CursorMoves().empty());
   EXPECT_EQ(CursorMoves().front(), (ui::Point{400, 300}));
-  EXPECT_EQ(CursorMoves().size(), 1u) << "the pointer's jump disarms the counter, it does not re-centre again";
+  QCoreApplication::processEvents();  // the pointer's jump arrives as a mouse move
+  QCoreApplication::processEvents();
   EXPECT_EQ(IdleCounter, -1);
+  cursor->calls.clear();
+  FollowShip = 1;
+  Key('H');
+  EXPECT_TRUE(CursorMoves().empty()) << "disarmed: no more re-centring";
+  EXPECT_EQ(FollowShip, 1);
 }
 
 TEST_F(KeyboardTest, VisibilityOfTheMainWindowIsTakenOnEveryMessage) {
