@@ -1,6 +1,8 @@
 #include "chartwin/View3DLink.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "chartwin/ChartEngineAccess.h"
 #include "chartwin/ChartWindowState.h"
@@ -9,6 +11,7 @@
 #include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/BandScales.h"
+#include "platform/chart/Geodesy.h"
 #include "platform/os/Process.h"
 #include "platform/os/WindowRegistry.h"
 #include "platform/ui/ControlBar.h"
@@ -20,6 +23,9 @@
 namespace {
 
 constexpr int kRecordWords = 124;
+constexpr int kOwnShipWord = 16 / 4, kFlagWord = 64 / 4, kPickWord = 116 / 4;
+constexpr int kFollowingFlag = 0x100;
+constexpr int kStatusPictureReady = 0x100;  // B: the 3D side finished a seabed picture
 // Switching the view on keeps only these bits of status A (0x200, "view off", among the rest).
 constexpr int kStatusKeptOnSwitchOn = 0xDFF;
 
@@ -29,6 +35,28 @@ bool MailboxPresent() {
 
 // Every status change reads the word, changes its bits and writes it back.
 void ChangeStatus(TGetStatFn get, TPutStatFn put, int set, int keep = ~0) { put((get() & keep) | set); }
+
+// A chart-unit value that does not fit 32 bits saturates rather than wrap into nonsense.
+int32_t SaturatingTrunc(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(std::trunc(v));
+}
+
+int32_t AddLongitude(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t AddLatitude(int32_t a, int32_t b) {
+  const int64_t s = int64_t{a} + b;
+  return static_cast<int32_t>(s > chart::kMaxLatitude ? chart::kMaxLatitude : s < -chart::kMaxLatitude ? -chart::kMaxLatitude : s);
+}
+
+bool OwnShipInChartWindow() {
+  const chart::Rect& r = ChartWindowRect;
+  return std::abs(OwnWindowPoint.x) < (r.left + r.right + 1) / 2 && std::abs(OwnWindowPoint.y) < (r.top + r.bottom + 1) / 2;
+}
 
 void ShowView3DButtonUp() {
   if (KavlonApp* app = KavlonApp::Instance())
@@ -72,6 +100,42 @@ void Switch3DView(TMapWindowChart& window) {
   }
 }
 
+bool Exchange3DAfterFix(TMapWindowChart& window) {
+  if (!View3DAvailable || !View3DOn || !View3DReady || ChartBand < 3 || !MailboxPresent()) return false;
+  if (_tGetStatC() & kStatusRecordHeld) return false;
+
+  ChangeStatus(_tGetStatC, _tPutStatC, kStatusRecordBusy);
+  _tGetRec(View3DRecord, kRecordWords);
+  int32_t* r = View3DRecord;
+  if (OwnShipInChartWindow()) {
+    const TNavRecord nav = NavRecordSnapshot();
+    const chart::GeoPoint ahead =
+        chart::DPC(OwnPosition, nav.cog * 0.017453292519943295, CourseVectorMinutes * nav.sog * (1.0 / 60.0));
+    r[kOwnShipWord] = VtkX(OwnPosition.x);
+    r[kOwnShipWord + 1] = VtkY(OwnPosition.y);
+    r[kOwnShipWord + 2] = VtkX(ahead.x);
+    r[kOwnShipWord + 3] = VtkY(ahead.y);
+    _tPutRec(r, 32);
+    ChangeStatus(_tGetStatA, _tPutStatA, kStatusOwnShipWritten);
+  } else if (r[kOwnShipWord] != -1) {
+    for (int i = 0; i < 4; ++i) r[kOwnShipWord + i] = -1;
+    _tPutRec(r, 32);
+    ChangeStatus(_tGetStatA, _tPutStatA, kStatusOwnShipWritten);
+  }
+
+  bool picked = false;
+  if (View3DOn && !(r[kFlagWord] & kFollowingFlag) && VtkLonScale != 0) {
+    PickPoint3D = {AddLongitude(SaturatingTrunc(r[kPickWord] / static_cast<double>(VtkLonScale)), window.ViewGeoRect.xmin),
+                   AddLatitude(r[kPickWord + 1], window.ViewGeoRect.ymin)};
+    CursorPosition = PickPoint3D;
+    picked = true;
+  } else {
+    PickPoint3D.x = 0;
+  }
+  ChangeStatus(_tGetStatC, _tPutStatC, 0, 0xFFFE);
+  return picked;
+}
+
 void Export3DForNewView(TMapWindowChart& window) {
   if (!View3DAvailable) return;
   if ((ChartBackground2D || View3DOn || SurveyRecording.load()) && ChartBand >= 3) {
@@ -82,6 +146,17 @@ void Export3DForNewView(TMapWindowChart& window) {
     View3DOn = 0;
     ShowView3DButtonUp();
   }
+}
+
+bool Take3DPicture() {
+  if (!View3DAvailable || !_tGetStatB || !_tPutStatB) return false;
+  if (!(_tGetStatB() & kStatusPictureReady)) return false;
+  ChangeStatus(_tGetStatB, _tPutStatB, 0, 0xFEFF);
+  if (ChartBand < 3) return false;
+  View3DReady = 1;
+  if (!ChartBackground2D) return false;
+  RedrawRequest = 1;
+  return true;
 }
 
 }  // namespace chartwin

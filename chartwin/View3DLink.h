@@ -42,8 +42,17 @@ namespace chartwin {
 // sets the "view off" bit.
 void Switch3DView(TMapWindowChart& window);
 
+// After a fix: the own ship and its look-ahead point into the record (or -1 once while the
+// ship is outside the chart window) and the 3D side's picked point back. True when a point
+// was taken into PickPoint3D (the timer's) and CursorPosition.
+bool Exchange3DAfterFix(TMapWindowChart& window);
+
 // A new view: a fresh clip when the 3D side or the survey wants one; a 3D view whose window
 // has gone is switched off (and its tool-bar button shown up).
 void Export3DForNewView(TMapWindowChart& window);
+
+// Every half tick: the 3D side's "seabed picture ready". True when the chart window must be
+// repainted with its background to take the picture.
+bool Take3DPicture();
 
 }  // namespace chartwin
