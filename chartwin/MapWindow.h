@@ -143,7 +143,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   chart::GeoPoint ClientToGeo(ui::Point p) const;
   void PointerToClientCentre();
   bool TideStationAt(const chart::Point& window) const;
-  bool TargetAt(const chart::Point& window) const;
+  // Slot of the first shown target within reach of a window point, -1 none.
+  int TargetAt(const chart::Point& window) const;
+  void Walk(int code);
+  void FinishPick(bool left);
 
   bool timerRunning_ = false;
 };
