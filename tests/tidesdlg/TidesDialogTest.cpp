@@ -19,6 +19,7 @@
 #include "platform/tides/TideWave.h"
 #include "platform/ui/Cursor.h"
 #include "shell/Globals.h"
+#include "shell/Palette.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/tides/TcdFixture.h"
 
@@ -149,8 +150,19 @@ TEST_F(TidesDialogTest, AnyTypedDateGivesACurve) {
 }
 
 QColor Pixel(QImage& img, int x, int y) { return img.pixelColor(x, y); }
+int MinuteOf(const TideTime& t) { return t.hour * 60 + t.minute; }
+
+QColor PaletteColour(int entry) {
+  const ui::COLORREF c = ColourTable.at(chart::_anSp57ColorsMap[entry])[ColourScheme];
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 TEST_F(TidesDialogTest, CurveDrawsShadingGridExtremesAndNow) {
+  // The program's own colours for the shading.
+  ResetChartPaletteForTesting();
+  LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
+  ASSERT_NE(ChartPalette, nullptr);
+  ColourScheme = 0;
   TTideDialog d(nullptr, kLatMin, kLonMin, 21 | 6 << 8 | 2024 << 16, 0.06f);
   TGraphWindow& g = d.Graph();
   // Midday UTC: the present-time line stands at 13:00 station time.
@@ -182,10 +194,15 @@ TEST_F(TidesDialogTest, CurveDrawsShadingGridExtremesAndNow) {
     auto xAt = [&](int minutes) { return 5 + minutes * W / 1440; };
     // Between grid lines: 10:30 is day, in the upper area above any curve.
     const int y = 7;
-    const QColor day = Pixel(img, xAt(10 * 60 + 30), y);
-    const QColor atMidnight = Pixel(img, xAt(10), y);
-    EXPECT_NE(day, QColor(70, 70, 70));
-    EXPECT_NE(day, atMidnight);
+    EXPECT_EQ(Pixel(img, xAt(10 * 60 + 30), y), PaletteColour(14));
+    // Oslo's midsummer night is civil twilight from dusk to dawn; before dawn it is dark.
+    if (dawn.hour >= 0 && dusk.hour >= 0) {
+      EXPECT_EQ(Pixel(img, xAt(MinuteOf(dawn) + 3), y), PaletteColour(12));
+      EXPECT_EQ(Pixel(img, xAt(MinuteOf(dusk) - 3), y), PaletteColour(12));
+      EXPECT_EQ(Pixel(img, xAt(MinuteOf(dawn) - 3), y), QColor(70, 70, 70));
+    } else {
+      EXPECT_EQ(Pixel(img, xAt(10), y), PaletteColour(12));
+    }
     // Grid line at 06:00.
     EXPECT_EQ(Pixel(img, static_cast<int>(6 * W / 24.0 + 5), y), QColor(150, 150, 150));
     // Present time at 13:00 station time.
@@ -225,6 +242,7 @@ TEST_F(TidesDialogTest, CurveDrawsShadingGridExtremesAndNow) {
     EXPECT_EQ(Text(dlg, 1418), "00:00");
   });
   d.Execute();
+  ResetChartPaletteForTesting();
 }
 
 TEST(CurveReading, TimesAndPoints) {
