@@ -57,6 +57,7 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // ---- Tool-bar commands and their enablers (the response table is filled at construction) ----
   void CmTurnOff();
   void ShowKeyHelp();  // F1: reached from the keyboard only
+  void CmInset();
   void CmPlottingScreen();
   void CmZoomIn();
   void CmZoomOut();

@@ -216,7 +216,7 @@ TEST_F(View3DLink, AfterAFixTheOwnShipAndItsLookAheadPointGoToTheRecord) {
   SetCourse(90, 10);
   SetWord(36, 1234);
   SetWord(64, 0x1C0);  // following: no picked point
-  chartwin::Exchange3DAfterFix(*window);
+  EXPECT_FALSE(chartwin::Exchange3DAfterFix(*window)) << "following: no picked point";
   const chart::GeoPoint ahead = chart::DPC(OwnPosition, 3.141592653589793 / 2, 1.0);
   EXPECT_EQ(Word(16), VtkX(OwnPosition.x));
   EXPECT_EQ(Word(20), VtkY(OwnPosition.y));
@@ -257,7 +257,7 @@ TEST_F(View3DLink, TheRecordIsLeftAloneWhileTheOtherSideHoldsItOrWithoutAPicture
     SetWord(16, 5);
     SetStatus(0, 0);
     SetStatus(2, c.heldByViewer ? kStatusRecordHeld : 0);
-    chartwin::Exchange3DAfterFix(*window);
+    EXPECT_FALSE(chartwin::Exchange3DAfterFix(*window)) << c.what;
     EXPECT_EQ(Word(16), 5) << c.what;
     EXPECT_EQ(Status(0), 0) << c.what;
     EXPECT_EQ(Status(2), c.heldByViewer ? kStatusRecordHeld : 0) << c.what;
@@ -272,12 +272,18 @@ TEST_F(View3DLink, APointPickedInTheViewBecomesTheCursorPosition) {
   SetWord(64, 0xC0);
   SetWord(116, 1000);
   SetWord(120, 2000);
-  chartwin::Exchange3DAfterFix(*window);
+  EXPECT_TRUE(chartwin::Exchange3DAfterFix(*window));
   const chart::GeoPoint want{window->ViewGeoRect.xmin + 2000, window->ViewGeoRect.ymin + 2000};
   EXPECT_EQ(PickPoint3D, want);
   EXPECT_EQ(CursorPosition, want);
+  // Nonsense from the other side stays a point on the chart.
+  VtkLonScale = 1e-6f;
+  SetWord(116, 2000000000);
+  SetWord(120, 2147483000);
+  EXPECT_TRUE(chartwin::Exchange3DAfterFix(*window));
+  EXPECT_LE(PickPoint3D.y, chart::kMaxLatitude);
   SetWord(64, 0x1C0);
-  chartwin::Exchange3DAfterFix(*window);
+  EXPECT_FALSE(chartwin::Exchange3DAfterFix(*window));
   EXPECT_EQ(PickPoint3D.x, 0);
 }
 
