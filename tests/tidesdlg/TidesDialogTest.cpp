@@ -2,6 +2,9 @@
 // small .tcd file written by libtcd's own writer.
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
@@ -176,7 +179,10 @@ TEST_F(TidesDialogTest, CurveDrawsShadingGridExtremesAndNow) {
     g.Invalidate();
     g.UpdateWindow();
     QImage img = g.Surface()->copy();
-    if (const char* out = std::getenv("FEROLUND_TIDE_PICTURE")) img.save(out);
+    if (const char* out = std::getenv("FEROLUND_TIDE_PICTURE")) {
+      img.save(out);
+      dlg.Widget()->grab().save(QString::fromUtf8(out) + ".dialog.png");
+    }
     const ui::Rect r = g.GetClientRect();
     const int W = r.Width() - 10, H = r.Height() - 10;
     ASSERT_GT(W, 100);
