@@ -86,10 +86,18 @@ TEST_F(TidesDialogTest, DialogShowsStationExtremesAndTypedDay) {
     EXPECT_EQ(Text(d, TTideDialog::kLongitude), " 10 45.00E");
     d.PressButton(1);
   });
+  const chart::Rect keptRect = ChartWindowRect;
+  const chart::Point keptPoint = CursorWindowPoint;
+  ChartWindowRect = {0, 0, 800, 600};
+  CursorWindowPoint = {10, 20};
   {
     TTideDialog d(nullptr, kLatMin, kLonMin, 1 | 1 << 8 | 2024 << 16, 0.06f);
     EXPECT_EQ(d.Execute(), 1);
   }
+  // The pointer goes back over its place on the chart.
+  EXPECT_EQ(cursor->GetPos(), (ui::Point{400 + 10 + 3, 300 - 20 + 33}));
+  ChartWindowRect = keptRect;
+  CursorWindowPoint = keptPoint;
   ASSERT_EQ(dialogs.results.size(), 1u);
   EXPECT_EQ(dialogs.shown[0], 14);
   EXPECT_EQ(MouseMode, 0);
