@@ -80,7 +80,8 @@ TXMapWindow::TXMapWindow(TMapWindow* parent, const char* title)
   SetNoBackground();
   Centre = parent ? parent->Centre : chart::GeoPoint{};
   const int mainLevel = parent ? parent->Level : chart::kWorldLevel;
-  Level = chartwin::InsetLevelFor(mainLevel, [&](int level) { return parent->HasChartDataAt(level, &Centre); });
+  Level = chartwin::InsetLevelFor(mainLevel,
+                                  [&](int level) { return parent && parent->HasChartDataAt(level, &Centre); });
   BandScale = chart::BandScaleTable[Level];
   DisplayScale = chart::DisplayScaleTable[Level];
 }

@@ -57,6 +57,7 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // ---- Tool-bar commands and their enablers (the response table is filled at construction) ----
   void CmTurnOff();
   void ShowKeyHelp();  // F1: reached from the keyboard only
+  void CmInset();
   void CmPlottingScreen();
   void CmZoomIn();
   void CmZoomOut();
@@ -88,10 +89,8 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
 
   // ---- 3D view link ----
   void Cm3DView();
-  // Timer steps: after a fix, after a new view, every half tick.
-  void View3DAfterFix();
+  // The timer's new-view step: a fresh clip for the 3D side, and a closed 3D window noticed.
   void View3DNewView();
-  void View3DHalfTick();
 
   // ---- Members ----
   int32_t PathPointCounter = 0;
@@ -145,7 +144,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   chart::GeoPoint ClientToGeo(ui::Point p) const;
   void PointerToClientCentre();
   bool TideStationAt(const chart::Point& window) const;
-  bool TargetAt(const chart::Point& window) const;
+  // Slot of the first shown target within reach of a window point, -1 none.
+  int TargetAt(const chart::Point& window) const;
+  void Walk(int code);
+  void FinishPick(bool left);
 
   bool timerRunning_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/SmallDialogs.h"
 #include "navio/NavRecords.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "routes/EventMarks.h"
+#include "routes/OverlayMovingLayer.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
@@ -53,6 +55,7 @@ void EndPickModes() {
 
 void TMapWindow::SetupCommandTable() {
   OnCommand(101, [this] { CmTurnOff(); });
+  OnCommand(106, [this] { CmInset(); });
   OnCommand(107, [this] { CmPlottingScreen(); });
   OnCommand(108, [this] { CmZoomIn(); });
   OnCommandEnable(108, [this](ui::CommandEnabler& ce) { CeZoomIn(ce); });
@@ -83,6 +86,8 @@ void TMapWindow::SetupCommandTable() {
   OnCommand(134, [this] { Cm3DView(); });
   OnCommandEnable(134, [this](ui::CommandEnabler& ce) { CeBackgroundAnd3D(ce); });
   OnCommand(139, [this] { CmTargetClasses(); });
+  // The own ship's fixed range ring gives way to the VRM ring while that command is on.
+  MovingLayerHooks.VrmOn = [] { return VrmMode != 0; };
 }
 
 // ---- Commands ----
@@ -96,6 +101,27 @@ void TMapWindow::ShowKeyHelp() {
     dialog.Execute();
   }
   NoModalDialog = 1;
+}
+
+void TMapWindow::CmInset() {
+  if (!Inset) {
+    Inset = new TXMapWindow(this, "");
+    Inset->Create();
+    InsetShown = 1;
+    float cog;
+    {
+      NavDataLock lock(NavDataMutex);
+      cog = NavRecord.cog;
+    }
+    // Heading west to north the look-ahead runs under the inset at the top right: the timer
+    // re-centres with the smaller margin.
+    if (FollowShip && cog > 190 && cog < 300) RecentreRequest = 1;
+  } else {
+    delete Inset;
+    Inset = nullptr;
+    InsetShown = 0;
+    NoModalDialog = 1;
+  }
 }
 
 void TMapWindow::CmPlottingScreen() {

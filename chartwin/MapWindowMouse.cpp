@@ -19,7 +19,16 @@
 #include "platform/chart/BandScales.h"
 #include "platform/tides/TideLibrary.h"
 #include "platform/ui/Cursor.h"
+#include "platform/chart/Geodesy.h"
+#include "routes/EventMarks.h"
+#include "routes/OverlayMovingLayer.h"
 #include "routes/RouteFollowing.h"
+#include "routes/StoredObjects.h"
+#include "routes/TargetOverlays.h"
+#include "routes/TrackToRoute.h"
+#include "userdata/Backup.h"
+#include "userdata/Database.h"
+#include "userdata/TrackRecording.h"
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
@@ -89,6 +98,12 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
 
   CursorWindowPoint = chartwin::ClientToWindowPoint(GetClientRect(), p);
   CursorPosition = MainView.WindowToGeo(CursorWindowPoint);
+  if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0)
+    CursorDistance = chart::IPC(OwnPosition, CursorPosition);
+  // Rubber bands of routes, lines and shapes come before the cursor's bearing line.
+  const bool rubberBand = PathPointCounter >= 1 && (RouteEditState == 2 || LineEditState == 2);
+  if (!rubberBand && EditObjectType <= 5 && CursorBearingState != 0 && OwnShipDrawn && !CursorLocked && ChartDC)
+    DrawOwnShipAndCursor(*ChartDC, Pens, OverlayPoints, CursorWindowPoint.x, CursorWindowPoint.y, false);
   if (!CursorLocked) LockedCursorPosition = CursorPosition;
 
   if (CursorIdleCount > 15 && CursorShapeRequest == 0 && CurrentCursorShape == 1) CursorShapeRequest = 7;
@@ -190,16 +205,16 @@ bool TMapWindow::TideStationAt(const chart::Point& window) const {
   return false;
 }
 
-bool TMapWindow::TargetAt(const chart::Point& window) const {
+int TMapWindow::TargetAt(const chart::Point& window) const {
   NavDataLock lock(NavDataMutex);
   for (int slot = 0; slot < 100 && slot < kTargetSlots; ++slot) {
     const TTargetRecord& t = TargetTable[slot];
     if (t.number == -1) continue;
     if (t.kind < 3 ? !ShowRadarTargets : !ShowAisTargets) continue;
     if (Within(t.windowPoint.x, window.x, kTargetPickReach) && Within(t.windowPoint.y, window.y, kTargetPickReach))
-      return true;
+      return slot;
   }
-  return false;
+  return -1;
 }
 
 void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
@@ -207,20 +222,61 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   ChartWindowRect = {client.left, client.top, client.right, client.bottom};
   ShownMouseMode = -1;
 
-  // Deleting, placing, splitting and changing stored objects, and finishing a pick, work on
-  // the stored-object walks; a click in those modes is theirs alone.
-  if (StoredObjectMode == 1 || StoredObjectMode == 3 || StoredObjectMode == 5 || PlacingSymbols || SplitTrackMode ||
-      ChangeSymbolMode)
+  if (StoredObjectMode == 1) {
+    Walk(301);
     return;
+  }
+  if (StoredObjectMode == 3) {
+    for (int code : {303, 306, 307}) Walk(code);
+    return;
+  }
+  if (StoredObjectMode == 5) {
+    Walk(305);
+    return;
+  }
+  if (PlacingSymbols) {
+    if (ChartDC) DrawSymbolBitmap(this, ChartDC, p.x, p.y, SymbolIndex, SymbolColour);
+    if (ChartMemDC) DrawSymbolBitmap(this, ChartMemDC, p.x, p.y, SymbolIndex, SymbolColour);
+    {
+      // The symbol is stored with depth 0.
+      NavDataLock lock(NavDataMutex);
+      NavRecord.depth = 0;
+    }
+    AddSymbolMark(this, SymbolIndex, SymbolColour);
+    return;
+  }
+  // Splitting and changing stored objects are the track and symbol editors' (a click in
+  // those modes is theirs alone).
+  if (SplitTrackMode || ChangeSymbolMode) return;
   ChangeObjectId = 0;
-  if (ObjectEditState != 0) return;
+  if (ObjectEditState != 0) {
+    FinishPick(true);
+    return;
+  }
   if (EditBusy && EditObjectType >= 6) return;
 
   const chart::Point window = chartwin::ClientToWindowPoint(client, p);
   if (TideState == 2 && TideStationAt(window)) return;
 
   if (InfoMode) {
-    QueryObjectsAt(this, p);
+    ObjectPicked = 0;
+    {
+      chartwin::WaitCursor wait;
+      if (SymbolDisplayOn) Walk(405);
+      if (!ObjectPicked && ActiveRouteId != 0) Walk(402);
+      if (LineDisplayOn || SelectedLineId)
+        for (int code : {403, 406, 407})
+          if (!ObjectPicked) Walk(code);
+      if (!ObjectPicked && (TrackDisplayOn || SelectedTrackId)) Walk(401);
+    }
+    if (!ObjectPicked) {
+      QueryObjectsAt(this, p);
+    } else if (StoredObjectInfoDialog) {
+      NoModalDialog = 0;
+      const ui::Point screen = ClientToScreen(p);
+      StoredObjectInfoDialog(screen.x, screen.y);
+    }
+    ObjectPicked = 0;
     const ui::Point screen = ClientToScreen(p);
     ui::SetCursorPos(screen.x, screen.y);
     return;
@@ -231,7 +287,10 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   if (RouteEditState == 2 || (EditBusy && LineEditState == 2)) return;
   if (RouteEditState == 3 || LineEditState == 3) return;
 
-  if (TargetAt(CursorWindowPoint)) return;
+  if (const int slot = TargetAt(CursorWindowPoint); slot >= 0) {
+    SelectedTarget = slot;
+    return;
+  }
 
   if (RouteEditState == 1 && !BearingMode) {
     NavDataLock lock(NavDataMutex);
@@ -264,6 +323,7 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   }
   CursorBearingState = 3;
   BearingAnchor = CursorPosition;
+  if (ChartDC) DrawOwnShipAndCursor(*ChartDC, Pens, OverlayPoints, CursorWindowPoint.x, CursorWindowPoint.y, false);
 }
 
 void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
@@ -373,4 +433,33 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
     Centre = {chart::deg2nrm(chart::nrm2deg(CursorPosition.x)), chart::deg2nrm(chart::nrm2deg(CursorPosition.y))};
   }
   if (ObjectEditState == 0) ZoomOutAtCursor();
+  else FinishPick(false);
+}
+
+void TMapWindow::Walk(int code) {
+  if (Database) Database->ForEachObject(ChartDC, code);
+}
+
+// A pick the editing modes asked for, at the cursor. The left button runs a picked route as
+// stored and clears the dialogs' pick requests; the right button runs it reversed.
+void TMapWindow::FinishPick(bool left) {
+  if (!left || StoredObjectMode != 2) PickListKind = 0;
+  const int picking = ObjectEditState;
+  Walk(picking + 200);
+  RedrawRequest = 1;
+  if (picking == 2) {
+    if (TrackToRouteOn && ActiveRouteId == 0) {
+      Walk(401);
+      if (ObjectPicked) TrackToRoute();
+    }
+    if (ActiveRouteId != 0) {
+      ToolBoxIdleCount = 0;
+      RouteActivationPending = 1;
+      RouteForward = left ? 1 : 0;
+      RedrawRequest = 1;
+    }
+  }
+  ObjectEditState = 0;
+  CursorShapeRequest = 1;
+  MouseMode = left && MouseMode == 10 ? 4 : 0;
 }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/InsetWindow.h"
+#include "chartwin/View3DLink.h"
+#include "routes/EventMarks.h"
+#include "routes/OverlayMovingLayer.h"
 #include "chartwin/MapWindow.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaOutput.h"
@@ -27,7 +31,6 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/Database.h"
-#include "userdata/Export3D.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
@@ -168,7 +171,18 @@ bool TimerTakeFix(TMapWindow& w) {
     OwnPosition = p;
   }
   OwnWindowPoint = MainView.GeoToWindow(p);
-  if (w.Inset) InsetOwnPoint = InsetView.GeoToWindow(p);
+  if (w.Inset) {
+    InsetOwnPoint = InsetView.GeoToWindow(p);
+    if (TheInsetWindow) DrawInsetOwnShip(TheInsetWindow, InsetOwnPoint);
+  }
+
+  if (AutoMarkInterval > 0 && chart::IPC(LastAutoMarkPosition, p) >= 0.1 * AutoMarkInterval) {
+    LastAutoMarkPosition = p;
+    const int symbol = SymbolIndex;
+    SymbolIndex = kDepthMarkF5;
+    w.PlaceEventMark();
+    SymbolIndex = symbol;
+  }
 
   FixStepDistance = static_cast<float>(chart::IPC(LastTrackPoint, p));
 
@@ -305,6 +319,7 @@ TickStep TimerLookAhead(TMapWindow& w) {
 }
 
 void TimerOwnShipOutputs(TMapWindow& w) {
+  if (ChartDC) DrawOwnShipAndCursor(*ChartDC, w.Pens, w.OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
   if (ActiveRouteId != 0 && RouteEditState.load() == 1) FollowRoute();
   PaceNmeaOutput();
   BlinkPhase = !BlinkPhase;
@@ -326,45 +341,6 @@ void TimerOwnShipOutputs(TMapWindow& w) {
     DepthBarOn = 1;
     if (w.DepthBar) w.DepthBar->Refresh();
   }
-}
-
-void Timer3DExchange(TMapWindow& w) {
-  if (!View3DAvailable || !View3DOn || !View3DReady || ChartBand < 3) return;
-  if (!_tGetStatA || !_tPutStatA || !_tGetStatC || !_tPutStatC || !_tGetRec || !_tPutRec) return;
-  // The 3D side holds the record: this fix is skipped, the next one tries again.
-  if (_tGetStatC() & kStatusRecordHeld) return;
-  _tPutStatC(_tGetStatC() | kStatusRecordBusy);
-  int32_t* r = View3DRecord;
-  _tGetRec(r, 124);
-  chart::GeoPoint own;
-  float cog, sog;
-  {
-    NavDataLock lock(NavDataMutex);
-    own = OwnPosition;
-    cog = NavRecord.cog;
-    sog = NavRecord.sog;
-  }
-  const chart::Rect& c = ChartWindowRect;
-  if (std::abs(OwnWindowPoint.x) < (c.left + c.right + 1) / 2 && std::abs(OwnWindowPoint.y) < (c.top + c.bottom + 1) / 2) {
-    const chart::GeoPoint ahead = chart::DPC(own, cog * 0.017453292519943295, CourseVectorMinutes * sog / 60.0);
-    r[4] = VtkX(own.x);
-    r[5] = VtkY(own.y);
-    r[6] = VtkX(ahead.x);
-    r[7] = VtkY(ahead.y);
-    _tPutRec(r, 32);
-    _tPutStatA(_tGetStatA() | kStatusOwnShipWritten);
-  } else if (r[4] != -1) {
-    r[4] = r[5] = r[6] = r[7] = -1;  // no own ship in the 3D view
-    _tPutRec(r, 32);
-    _tPutStatA(_tGetStatA() | kStatusOwnShipWritten);
-  }
-  if (View3DOn && !(r[16] & 0x100) && VtkLonScale != 0.0f) {
-    PickPoint3D = {static_cast<int32_t>(std::trunc(r[29] / VtkLonScale)) + w.ViewGeoRect.xmin, r[30] + w.ViewGeoRect.ymin};
-    CursorPosition = PickPoint3D;
-  } else {
-    PickPoint3D.x = 0;
-  }
-  _tPutStatC(_tGetStatC() & 0xFFFE);
 }
 
 bool TimerTargetReport(TMapWindow& w) {
@@ -463,7 +439,7 @@ void TMapWindow::EvTimer(int /*id*/) {
       if (chartwin::TimerAutoBand(*this) == TickStep::EndTick) return;
       if (chartwin::TimerLookAhead(*this) == TickStep::EndTick) return;
       chartwin::TimerOwnShipOutputs(*this);
-      chartwin::Timer3DExchange(*this);
+      chartwin::Exchange3DAfterFix(*this);
     }
     if (pass == kTargetSlots || !chartwin::TimerTargetReport(*this)) break;
   }

@@ -64,8 +64,6 @@ bool TimerTakeFix(TMapWindow& w);
 TickStep TimerAutoBand(TMapWindow& w);
 TickStep TimerLookAhead(TMapWindow& w);
 void TimerOwnShipOutputs(TMapWindow& w);
-// The own position and look-ahead point to the 3D view, and its pick point back.
-void Timer3DExchange(TMapWindow& w);
 // True when a target report was handled (the pass starts again).
 bool TimerTargetReport(TMapWindow& w);
 void TimerSeabedBlock();
@@ -99,7 +97,7 @@ void TimerNewView(TMapWindow& w);
 void Timer3DPictureReady(TMapWindow& w);
 void TimerRouteActivation();
 void TimerRepaintCountdown(TMapWindow& w);
-void TimerEventMark();
+void TimerEventMark(TMapWindow& w);
 void TimerPlaceNameMark(TMapWindow& w);
 void TimerHelpLine();
 void TimerRouteResend();

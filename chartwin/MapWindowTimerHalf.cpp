@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/View3DLink.h"
+#include "routes/OverlayMovingLayer.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
@@ -227,8 +229,11 @@ void TimerNoGps(TMapWindow& w) {
   if (GpsAlive.load(std::memory_order_acquire) || GpsWatchdog <= kNoGpsPark) return;
   GpsWatchdog = 0;
   const chart::GeoPoint centre{chart::deg2nrm(chart::nrm2deg(w.Centre.x)), chart::deg2nrm(chart::nrm2deg(w.Centre.y))};
-  NavDataLock lock(NavDataMutex);
-  OwnPosition = centre;
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = centre;
+  }
+  if (ChartDC) DrawOwnShipAndCursor(*ChartDC, w.Pens, w.OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
 }
 
 void TimerGpsLost() {
@@ -409,25 +414,16 @@ void TimerRadarRangeReset(TMapWindow& w) {
 }
 
 void TimerNewView(TMapWindow& w) {
-  (void)w;
   if (ViewSettled) return;
+  Export3DForNewView(w);
   ViewSettled = 1;
   ResetLastFix(NavPort.load());  // the next fix only primes
   GpsWatchdog = 0;
 }
 
 void Timer3DPictureReady(TMapWindow& w) {
-  if (!View3DAvailable || !_tGetStatB || !_tPutStatB) return;
-  const int b = _tGetStatB();
-  if (!(b & kStatusPickPoint)) return;
-  _tPutStatB(b & 0xFEFF);
-  if (ChartBand < 3) return;
-  View3DReady = 1;
-  if (ChartBackground2D) {
-    // The painter takes the picture from the clipboard.
-    RedrawRequest.store(1);
-    w.Invalidate(true);
-  }
+  // The painter takes the picture from the clipboard.
+  if (chartwin::Take3DPicture()) w.Invalidate(true);
 }
 
 void TimerRouteActivation() {
@@ -442,9 +438,10 @@ void TimerRepaintCountdown(TMapWindow& w) {
   else if (r == 1) w.Invalidate(true);  // the painter sets it to -1
 }
 
-void TimerEventMark() {
-  // The alarm port's reader thread may set it again meanwhile; that value wins.
+void TimerEventMark(TMapWindow& w) {
+  // Set to 25 by the alarm port's reader thread, which may set it again meanwhile.
   int32_t c = EventMarkCountdown.load();
+  if (c == 25) w.PlaceEventMark();
   while (c > 0 && !EventMarkCountdown.compare_exchange_weak(c, c - 1)) {
   }
 }
@@ -538,7 +535,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerPlaceNameMark(w);
   TimerRouteActivation();
   TimerRepaintCountdown(w);
-  TimerEventMark();
+  TimerEventMark(w);
   TimerHelpLine();
   UpdateInstrumentBars(w);
   TimerRouteResend();

@@ -163,10 +163,4 @@ bool Take3DPicture() {
 
 void TMapWindow::Cm3DView() { chartwin::Switch3DView(*this); }
 
-void TMapWindow::View3DAfterFix() { chartwin::Exchange3DAfterFix(*this); }
-
 void TMapWindow::View3DNewView() { chartwin::Export3DForNewView(*this); }
-
-void TMapWindow::View3DHalfTick() {
-  if (chartwin::Take3DPicture()) Invalidate(true);
-}

@@ -14,6 +14,7 @@
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Window.h"
+#include "routes/OverlayMovingLayer.h"
 #include "routes/RouteFollowing.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
@@ -147,6 +148,7 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
       } else {
         RedrawRequest = -2;
         w.CollectChartLabels(ChartDC, &ChartViewRect);
+        if (ChartDC) DrawOwnShipAndCursor(*ChartDC, w.Pens, w.OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
       }
       break;
     case KeyAction::PlaceNames: PlaceNames(); break;
@@ -161,10 +163,10 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
       if (Sog() >= kUnderWayKnots) PlaceMarkWithKey(w, k.arg);
       break;
     case KeyAction::EventMarkCurrent: w.PlaceEventMark(); break;
-    // Reached through operations of the mouse, the go-to-position dialog and the pick list,
-    // which the chart window does not have yet.
-    case KeyAction::ZoomOutAtCursor:
-    case KeyAction::ZoomInAtCursor:
+    case KeyAction::ZoomOutAtCursor: w.ZoomOutAtCursor(); break;
+    case KeyAction::ZoomInAtCursor: w.ZoomInAtCursor(); break;
+    // Reached through operations of the go-to-position dialog and the pick list, which the
+    // chart window does not have yet.
     case KeyAction::GotoPosition:
     case KeyAction::PickPrevious: case KeyAction::PickNext: case KeyAction::PickTake:
     case KeyAction::PickTakeReverse: case KeyAction::PickClose:

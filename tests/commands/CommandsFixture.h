@@ -27,6 +27,7 @@
 #include "shell/MdiClient.h"
 #include "shell/Palette.h"
 #include "userdata/Backup.h"
+#include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
@@ -100,6 +101,7 @@ class CommandsTest : public ::testing::Test {
     RadarSource = 0;
     for (auto& b : BandHasData) b = 0;
     RunObjectDialogHook = nullptr;
+    LevelRequest = -2;  // no band change waits for the enabler pass
     ChartWindowRect = {0, 0, 800, 600};
   }
   void TearDown() override {

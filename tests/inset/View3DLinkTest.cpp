@@ -1,5 +1,7 @@
-// The chart window's side of the 3D view, against the real mailbox library in shared memory:
-// the test plays the 3D side on the same shared memory and starts no real 3D program.
+// The chart window's side of the 3D view (the 3D command, the new-view clip, and the timer's
+// exchange after a fix and its take-over of a finished seabed picture), against the real
+// mailbox library in shared memory: the test plays the 3D side on the same shared memory and
+// starts no real 3D program.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -25,6 +27,7 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "userdata/SeabedGrid.h"
+#include "tests/inset/ChartWindowFixture.h"
 #include "tests/os/TempDir.h"
 
 namespace {
@@ -33,17 +36,9 @@ namespace fs = std::filesystem;
 
 chart::GeoPoint At(double lon, double lat) { return {chart::deg2nrm(lon), chart::deg2nrm(lat)}; }
 
-class TestChart : public TMapWindowChart {
- public:
-  chartwin::ChartPassSettings settings;
-
- protected:
-  chartwin::ChartPassSettings PassSettings() const override { return settings; }
-};
-
 std::string Prefix() { return "ferolund-linktest-" + std::to_string(::getpid()); }
 
-class View3DLink : public ::testing::Test {
+class View3DLink : public insettest::ChartWindowFixture {
  protected:
   static void SetUpTestSuite() {
     // Before the library maps its mailbox: this run's own shared memory.
@@ -58,6 +53,8 @@ class View3DLink : public ::testing::Test {
   }
 
   void SetUp() override {
+    ChartWindowFixture::SetUp();
+    Open(4);
     ASSERT_NE(library_, nullptr) << "the mailbox library next to the tests";
     ASSERT_NE(side_, nullptr);
     _tPutRec = library_->Entry<TRecFn>("_tPutRec");
@@ -86,11 +83,7 @@ class View3DLink : public ::testing::Test {
     previousTitles_ = os::SetTitleRegistry(std::make_unique<os::FakeTitleRegistry>());
     titles = static_cast<os::FakeTitleRegistry*>(&os::CurrentTitleRegistry());
 
-    kept_ = {MainView.ViewTransformScale, MainView.ViewTransformCentre};
-    chart_.DisplayScale = 20000;
-    chart_.BandScale = 22000;
-    MainView.Rebuild(chart_.DisplayScale, At(10.05, 59.05), 140, 105, 4571, 4876);
-    chart_.ViewGeoRect = {At(10.0, 59.0).x, At(10.0, 59.0).y, At(10.1, 59.1).x, At(10.1, 59.1).y};
+    window->ViewGeoRect = {At(10.0, 59.0).x, At(10.0, 59.0).y, At(10.1, 59.1).x, At(10.1, 59.1).y};
     ChartWindowRect = {0, 0, 1600, 1200};
     View3DOn = 0;
     View3DReady = 0;
@@ -104,9 +97,6 @@ class View3DLink : public ::testing::Test {
   }
 
   void TearDown() override {
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = kept_.scale;
-    MainView.ViewTransformCentre = kept_.centre;
     os::SetTitleRegistry(std::move(previousTitles_));
     os::SetProcessStarter(std::move(previousStarter_));
     ViewerProcess = {};
@@ -115,6 +105,7 @@ class View3DLink : public ::testing::Test {
     _tGetRec = _tPutRec = nullptr;
     _tGetStatA = _tGetStatB = _tGetStatC = nullptr;
     _tPutStatA = _tPutStatB = _tPutStatC = nullptr;
+    ChartWindowFixture::TearDown();
   }
 
   // What the 3D side sees.
@@ -133,7 +124,6 @@ class View3DLink : public ::testing::Test {
     NavRecord.sog = sog;
   }
 
-  TestChart chart_;
   std::vector<std::vector<std::string>> started;
   os::FakeTitleRegistry* titles = nullptr;
 
@@ -144,15 +134,11 @@ class View3DLink : public ::testing::Test {
   fs::path previousDir_;
   os::ProcessStarter previousStarter_;
   std::unique_ptr<os::TitleRegistry> previousTitles_;
-  struct {
-    double scale;
-    chart::GeoPoint centre;
-  } kept_{};
 };
 
 TEST_F(View3DLink, SwitchingOnClearsViewOffAndStartsOneViewerSwitchingOffTellsTheOtherSide) {
   SetStatus(0, 0x200 | 0x1000 | 0x5);
-  chartwin::Switch3DView(chart_);
+  chartwin::Switch3DView(*window);
   EXPECT_EQ(View3DOn, 1);
   EXPECT_EQ(Status(0), 0x5) << "0x200 and every bit above 0xDFF cleared";
   ASSERT_EQ(started.size(), 1u);
@@ -161,17 +147,17 @@ TEST_F(View3DLink, SwitchingOnClearsViewOffAndStartsOneViewerSwitchingOffTellsTh
   EXPECT_EQ(RecentreRequest, 0);
 
   SetWord(29 * 4, 777);  // the 3D side's copy, read back when the view goes off
-  chartwin::Switch3DView(chart_);
+  chartwin::Switch3DView(*window);
   EXPECT_EQ(View3DOn, 0);
   EXPECT_EQ(Status(0), 0x205);
   EXPECT_EQ(View3DRecord[29], 777);
 
   // The viewer started first still runs: no second one on the same mailbox.
-  chartwin::Switch3DView(chart_);
+  chartwin::Switch3DView(*window);
   EXPECT_EQ(started.size(), 1u);
-  chartwin::Switch3DView(chart_);
+  chartwin::Switch3DView(*window);
   ViewerProcess.exited = true;  // closed by the navigator
-  chartwin::Switch3DView(chart_);
+  chartwin::Switch3DView(*window);
   EXPECT_EQ(started.size(), 2u);
 }
 
@@ -180,11 +166,11 @@ TEST_F(View3DLink, AMissingViewerChangesNothing) {
     info = {};
     return false;
   });
-  chartwin::Switch3DView(chart_);
+  chartwin::Switch3DView(*window);
   EXPECT_EQ(View3DOn, 1);
   EXPECT_FALSE(ViewerProcess.started);
   // The next new view finds no 3D window and switches the presentation off.
-  chartwin::Export3DForNewView(chart_);
+  chartwin::Export3DForNewView(*window);
   EXPECT_EQ(View3DOn, 0);
 }
 
@@ -212,7 +198,7 @@ TEST_F(View3DLink, SwitchingOnAtBandCExportsAClipAndHeadingWestAsksForRecentring
     FollowShip = c.follow;
     ChartBackground2D = c.background2D;
     SetCourse(c.cog, 8);
-    chartwin::Switch3DView(chart_);
+    chartwin::Switch3DView(*window);
     EXPECT_EQ(ClipWritten(), c.clip) << c.what;
     EXPECT_EQ((Status(0) & kStatusClipWritten) != 0, c.clip) << c.what;
     EXPECT_EQ(RecentreRequest, c.recentre) << c.what;
@@ -230,7 +216,7 @@ TEST_F(View3DLink, AfterAFixTheOwnShipAndItsLookAheadPointGoToTheRecord) {
   SetCourse(90, 10);
   SetWord(36, 1234);
   SetWord(64, 0x1C0);  // following: no picked point
-  EXPECT_FALSE(chartwin::Exchange3DAfterFix(chart_));
+  EXPECT_FALSE(chartwin::Exchange3DAfterFix(*window)) << "following: no picked point";
   const chart::GeoPoint ahead = chart::DPC(OwnPosition, 3.141592653589793 / 2, 1.0);
   EXPECT_EQ(Word(16), VtkX(OwnPosition.x));
   EXPECT_EQ(Word(20), VtkY(OwnPosition.y));
@@ -243,11 +229,11 @@ TEST_F(View3DLink, AfterAFixTheOwnShipAndItsLookAheadPointGoToTheRecord) {
 
   // Outside the chart window: -1 once, and not written again while the ship stays out.
   OwnWindowPoint = {801, 0};
-  chartwin::Exchange3DAfterFix(chart_);
+  chartwin::Exchange3DAfterFix(*window);
   for (int offset : {16, 20, 24, 28}) EXPECT_EQ(Word(offset), -1) << offset;
   EXPECT_EQ(Status(0), kStatusOwnShipWritten);
   SetStatus(0, 0);
-  chartwin::Exchange3DAfterFix(chart_);
+  chartwin::Exchange3DAfterFix(*window);
   EXPECT_EQ(Status(0), 0) << "nothing new to tell";
 }
 
@@ -271,7 +257,7 @@ TEST_F(View3DLink, TheRecordIsLeftAloneWhileTheOtherSideHoldsItOrWithoutAPicture
     SetWord(16, 5);
     SetStatus(0, 0);
     SetStatus(2, c.heldByViewer ? kStatusRecordHeld : 0);
-    EXPECT_FALSE(chartwin::Exchange3DAfterFix(chart_)) << c.what;
+    EXPECT_FALSE(chartwin::Exchange3DAfterFix(*window)) << c.what;
     EXPECT_EQ(Word(16), 5) << c.what;
     EXPECT_EQ(Status(0), 0) << c.what;
     EXPECT_EQ(Status(2), c.heldByViewer ? kStatusRecordHeld : 0) << c.what;
@@ -286,12 +272,18 @@ TEST_F(View3DLink, APointPickedInTheViewBecomesTheCursorPosition) {
   SetWord(64, 0xC0);
   SetWord(116, 1000);
   SetWord(120, 2000);
-  EXPECT_TRUE(chartwin::Exchange3DAfterFix(chart_));
-  const chart::GeoPoint want{chart_.ViewGeoRect.xmin + 2000, chart_.ViewGeoRect.ymin + 2000};
+  EXPECT_TRUE(chartwin::Exchange3DAfterFix(*window));
+  const chart::GeoPoint want{window->ViewGeoRect.xmin + 2000, window->ViewGeoRect.ymin + 2000};
   EXPECT_EQ(PickPoint3D, want);
   EXPECT_EQ(CursorPosition, want);
+  // Nonsense from the other side stays a point on the chart.
+  VtkLonScale = 1e-6f;
+  SetWord(116, 2000000000);
+  SetWord(120, 2147483000);
+  EXPECT_TRUE(chartwin::Exchange3DAfterFix(*window));
+  EXPECT_LE(PickPoint3D.y, chart::kMaxLatitude);
   SetWord(64, 0x1C0);
-  EXPECT_FALSE(chartwin::Exchange3DAfterFix(chart_));
+  EXPECT_FALSE(chartwin::Exchange3DAfterFix(*window));
   EXPECT_EQ(PickPoint3D.x, 0);
 }
 
@@ -299,12 +291,12 @@ TEST_F(View3DLink, ANewViewExportsAClipAndNoticesAClosedViewer) {
   ChartBand = 3;
   View3DOn = 1;
   titles->others.insert(kViewerWindowTitle);
-  chartwin::Export3DForNewView(chart_);
+  chartwin::Export3DForNewView(*window);
   EXPECT_TRUE(ClipWritten());
   EXPECT_EQ(View3DOn, 1) << "the 3D window is open";
   EXPECT_EQ(Status(0) & kStatusClipWritten, kStatusClipWritten);
   titles->others.clear();
-  chartwin::Export3DForNewView(chart_);
+  chartwin::Export3DForNewView(*window);
   EXPECT_EQ(View3DOn, 0);
 
   // Only the survey asks for clips: still exported; at band B none is.
@@ -312,10 +304,10 @@ TEST_F(View3DLink, ANewViewExportsAClipAndNoticesAClosedViewer) {
   fs::remove("Clip3D.vtk", ec);
   SurveyRecording = 1;
   ChartBand = 2;
-  chartwin::Export3DForNewView(chart_);
+  chartwin::Export3DForNewView(*window);
   EXPECT_FALSE(ClipWritten());
   ChartBand = 3;
-  chartwin::Export3DForNewView(chart_);
+  chartwin::Export3DForNewView(*window);
   EXPECT_TRUE(ClipWritten());
 }
 
@@ -338,11 +330,15 @@ TEST_F(View3DLink, AFinishedSeabedPictureIsTakenOnce) {
     ChartBackground2D = c.background2D;
     View3DReady = 0;
     RedrawRequest = 0;
-    EXPECT_EQ(chartwin::Take3DPicture(), c.repaint) << c.what;
+    chartwin::Timer3DPictureReady(*window);
     EXPECT_EQ(Status(1), 0x1) << c.what;
     EXPECT_EQ(View3DReady, c.ready) << c.what;
     EXPECT_EQ(RedrawRequest.load(), c.repaint ? 1 : 0) << c.what;
-    EXPECT_FALSE(chartwin::Take3DPicture()) << c.what << ": taken once";
+    RedrawRequest = 0;
+    View3DReady = 0;
+    chartwin::Timer3DPictureReady(*window);
+    EXPECT_EQ(RedrawRequest.load(), 0) << c.what << ": taken once";
+    EXPECT_EQ(View3DReady, 0) << c.what << ": taken once";
   }
 }
 

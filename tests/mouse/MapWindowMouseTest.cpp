@@ -32,8 +32,17 @@
 #include "platform/ui/Frame.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "routes/TargetOverlays.h"
+#include "routes/StoredObjects.h"
 #include "shell/Globals.h"
+#include "chartwin/ChartEngineAccess.h"
+#include "platform/chart/ChartDb.h"
+#include "platform/chart/Dictionary.h"
+#include "platform/chart/Objects.h"
+#include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "tests/chartdata/S57Fixture.h"
+#include "tests/chartdata/TestSupport.h"
 
 namespace {
 
@@ -449,8 +458,10 @@ TEST_F(MouseTest, ATargetWithinTwelvePixelsTakesTheClick) {
       TargetTable[3].windowPoint = {r.offset, -r.offset};
     }
     ZoomFactor = 1;
+    SelectedTarget = -1;
     Left(centre);
     EXPECT_EQ(ZoomFactor, r.taken ? 1 : 2) << r.offset << " kind " << r.kind;
+    EXPECT_EQ(SelectedTarget, r.taken ? 3 : -1) << r.offset << " kind " << r.kind;
     window.reset();
     isam::CloseAllFiles();
   }
@@ -518,6 +529,189 @@ TEST_F(MouseTest, ActivationMarksTheActiveChild) {
   EXPECT_EQ(window->WindowFlags & 1u, 1u) << "another window's activation says nothing of this one";
   window->EvMDIActivate(&other, window.get());
   EXPECT_EQ(window->WindowFlags & 1u, 0u);
+}
+
+int SymbolCount() {
+  int n = 0;
+  TObjectRecord h;
+  for (int rc = isam::FRSREC(kIdKeyTypeId, &h); rc == isam::kOk; rc = isam::NXTREC(kIdKeyTypeId, &h)) n += h.Type == kSymbol;
+  return n;
+}
+
+TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroAndTheDeleteModeTakesItAway) {
+  Open(4);
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.depth = 12.5f;
+  }
+  SymbolIndex = 3;
+  SymbolColour = 2;
+  window->PlacingSymbols = 1;
+  const ui::Point p{centre.x + 30, centre.y + 30};
+  Left(p);
+  ASSERT_EQ(SymbolCount(), 1);
+  {
+    NavDataLock lock(NavDataMutex);
+    EXPECT_EQ(NavRecord.depth, 0.0f);
+  }
+  EXPECT_EQ(ZoomFactor, 1);
+
+  window->PlacingSymbols = 0;
+  SymbolFilterByTime = SymbolFilterByColour = 0;
+  // The walks take the symbols within the view the last paint saw.
+  window->Invalidate(true);
+  window->UpdateWindow();
+  StoredObjectMode = 5;
+  Left({p.x + 40, p.y});
+  EXPECT_EQ(SymbolCount(), 1) << "nothing under the cursor there";
+  Left(p);
+  EXPECT_EQ(SymbolCount(), 0);
+  EXPECT_EQ(ZoomFactor, 1);
+}
+
+TEST_F(MouseTest, APendingPickEndsWithTheClickAndTheModeFollowsTheButton) {
+  Open(4);
+  const struct {
+    bool left;
+    int editState, mode, expectMode;
+  } rows[] = {{true, 3, 10, 4}, {true, 2, 3, 0}, {false, 3, 10, 0}};
+  for (const auto& r : rows) {
+    ObjectEditState = r.editState;
+    MouseMode = r.mode;
+    CursorShapeRequest = 0;
+    RedrawRequest = 0;
+    if (r.left) Left(centre);
+    else Right(centre);
+    EXPECT_EQ(ObjectEditState, 0);
+    EXPECT_EQ(MouseMode, r.expectMode) << r.left << " " << r.mode;
+    EXPECT_EQ(CursorShapeRequest, 1);
+    EXPECT_EQ(RedrawRequest.load(), 1);
+    EXPECT_EQ(ZoomFactor, 1) << "a pick neither zooms in nor out";
+  }
+}
+
+// The chart window over a fixture cell with a lit buoy at its centre.
+class MouseChartTest : public MouseTest {
+ protected:
+  void SetUp() override {
+    MouseTest::SetUp();
+    chart::SetChartCacheFolder(tmp_.sub("cache"));
+    const char* g = std::getenv("FEROLUND_GSHHG");
+    hadGshhg_ = g != nullptr;
+    if (g) savedGshhg_ = g;
+    setenv("FEROLUND_GSHHG", tmp_.sub("no-coastlines").c_str(), 1);
+    const std::string root = tmp_.sub("charts");
+    {
+      charttest::S57Cell c(root + "/NO4MOUSE.000", 4, 90000);
+      ASSERT_TRUE(c.ok());
+      c.area("M_COVR", {{9.9, 58.9}, {10.1, 58.9}, {10.1, 59.1}, {9.9, 59.1}}, {{"CATCOV", "1"}});
+      const int light = c.nextId() + 1;
+      c.point("BOYLAT", {10.0, 59.0}, {{"OBJNAM", "Midtskjaer"}, {"COLOUR", "3"}, {"BOYSHP", "2"}}, {light});
+      c.point("LIGHTS", {10.0, 59.0}, {{"COLOUR", "3"}, {"LITCHR", "2"}, {"SIGPER", "6"}});
+      ASSERT_TRUE(c.ok());
+      c.close();
+    }
+    dict_ = std::make_unique<chart::TCm93Dictionary>("CM93Dictionary", "");
+    db_ = std::make_unique<chart::TCm93Db>(*dict_, root.c_str(), 64u << 20, "");
+    chartwin::SetChartEngine(db_.get(), nullptr);
+    previousPresenter_ = chartwin::SetObjectInfoPresenter(
+        [this](TMapWindow&, ui::Point screen, std::unique_ptr<TObjInfo> root) {
+          shownAt = screen;
+          modalWhenShown = NoModalDialog;
+          shown = std::move(root);
+        });
+    for (int i = 0; i < 3; ++i) {
+      keptRects_[i] = LightSelectRect[i];
+      keptButtons_[i] = LightSelectOn[i];
+      LightSelectRect[i] = {0, 0, 0, 0};
+      LightSelectOn[i] = 0;
+    }
+  }
+  void TearDown() override {
+    for (int i = 0; i < 3; ++i) {
+      LightSelectRect[i] = keptRects_[i];
+      LightSelectOn[i] = keptButtons_[i];
+    }
+    chartwin::SetObjectInfoPresenter(std::move(previousPresenter_));
+    MouseTest::TearDown();
+    chartwin::SetChartEngine(nullptr, nullptr);
+    db_.reset();
+    dict_.reset();
+    chart::SetChartCacheFolder("");
+    if (hadGshhg_) setenv("FEROLUND_GSHHG", savedGshhg_.c_str(), 1);
+    else unsetenv("FEROLUND_GSHHG");
+  }
+
+  std::unique_ptr<TObjInfo> shown;
+  ui::Point shownAt{};
+  int modalWhenShown = -1;
+
+ private:
+  charttest::TempDir tmp_;
+  std::unique_ptr<chart::TCm93Dictionary> dict_;
+  std::unique_ptr<chart::TCm93Db> db_;
+  chartwin::ObjectInfoPresenter previousPresenter_;
+  chart::GeoRect keptRects_[3];
+  uint8_t keptButtons_[3] = {};
+  std::string savedGshhg_;
+  bool hadGshhg_ = false;
+};
+
+TEST_F(MouseChartTest, AnInfoModeClickShowsTheObjectsUnderTheCursor) {
+  Open(4);
+  InfoMode = 1;
+  Left(centre);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->Object, nullptr);
+  EXPECT_EQ(shown->Object->classCode(), chartwin::kCoverageClass);
+  ASSERT_EQ(shown->Children.size(), 1u);
+  EXPECT_NE(shown->Children[0]->Name.find("Midtskjaer"), std::string::npos);
+  ASSERT_EQ(shown->Children[0]->Children.size(), 1u);
+  EXPECT_EQ(shown->Children[0]->Children[0]->Object->classCode(), 86);
+  EXPECT_EQ(modalWhenShown, 0) << "the dialog runs modally";
+  const ui::Point screen = window->ClientToScreen(centre);
+  EXPECT_EQ(shownAt.x, screen.x);
+  EXPECT_EQ(shownAt.y, screen.y);
+  EXPECT_EQ(ZoomFactor, 1);
+
+  // Off the cell nothing is shown.
+  shown.reset();
+  window->SetChartScale(2000000.0);
+  Left({centre.x + 200, centre.y});
+  EXPECT_EQ(shown, nullptr);
+}
+
+TEST_F(MouseChartTest, ClicksOnALightSelectAndDeselectItsSectors) {
+  Open(4);
+  LightSectorsMode = 2;
+  Left(centre);
+  EXPECT_EQ(shown, nullptr) << "not in information mode";
+  EXPECT_NE(LightSelectRect[2], (chart::GeoRect{0, 0, 0, 0}));
+  EXPECT_EQ(LightSelectOn[2], 0);
+  EXPECT_EQ(RedrawRequest.load(), 1);
+  EXPECT_EQ(ZoomFactor, 1) << "the click went to the light";
+  Right(centre);
+  EXPECT_EQ(LightSelectOn[2], 1) << "the other button takes it over";
+  Right(centre);
+  EXPECT_EQ(LightSelectRect[2], (chart::GeoRect{0, 0, 0, 0})) << "the same button again removes it";
+  EXPECT_EQ(ZoomFactor, 1);
+
+  // By day the sectors are only selectable with the daylight option, and the click zooms.
+  LightSectorsMode = 1;
+  ColourScheme = 0;
+  Left(centre);
+  EXPECT_EQ(ZoomFactor, 2);
+}
+
+TEST_F(MouseChartTest, TheMiddleButtonOnALightDoesNotMoveTheChart) {
+  Open(4);
+  LightsOnDayChart = 1;
+  const chart::GeoPoint before = window->Centre;
+  Middle({centre.x + 1, centre.y});
+  EXPECT_EQ(window->Centre, before);
+  EXPECT_EQ(InfoState, 0);
+  Middle({centre.x + 150, centre.y});
+  EXPECT_NE(window->Centre, before) << "away from the light the chart is centred on the cursor";
 }
 
 }  // namespace

@@ -698,3 +698,26 @@ TEST_F(MapWindowTimerTest, TheFixGoesToTheThreeDViewUnlessItHoldsTheRecord) {
   EXPECT_EQ(g_statB, 0x4);
   EXPECT_EQ(View3DReady, 1);
 }
+
+TEST_F(MapWindowTimerTest, AutomaticDepthMarksFollowTheirInterval) {
+  auto symbols = [] {
+    int n = 0;
+    TObjectRecord r{};
+    for (int rc = isam::FRSREC(kIdKeyId, &r); rc == isam::kOk; rc = isam::NXTREC(kIdKeyId, &r)) n += r.Type == kSymbol;
+    return n;
+  };
+  AutoMarkInterval = 2;  // 0.2 Nm
+  SymbolIndex = 3;
+  const double stepDeg = 0.15 / 60.0;  // 0.15 Nm north
+  Fix(kLon, kLat);
+  Ticks(1);
+  EXPECT_EQ(symbols(), 1) << "the first fix is far from the last mark (none yet)";
+  EXPECT_EQ(LastAutoMarkPosition, Own());
+  EXPECT_EQ(SymbolIndex, 3) << "the symbol chosen by the navigator is put back";
+  Fix(kLon, kLat + stepDeg);
+  Ticks(1);
+  EXPECT_EQ(symbols(), 1) << "0.15 Nm: not yet";
+  Fix(kLon, kLat + 2 * stepDeg);
+  Ticks(1);
+  EXPECT_EQ(symbols(), 2);
+}
