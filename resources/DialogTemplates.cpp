@@ -95,6 +95,7 @@ void RegisterDialogTemplates() {
   for (ui::DialogTemplate (*make)() : {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password})
     ui::RegisterDialogTemplate(make());
   RegisterInstrumentBarTemplates();
+  RegisterTargetDialogTemplates();
 }
 
 }  // namespace resources
