@@ -8,7 +8,7 @@ void RegisterAll();
 void RegisterDialogTemplates();
 // The instrument bars' templates (part of RegisterDialogTemplates).
 void RegisterInstrumentBarTemplates();
-// The target dialog and AIS data box templates (part of RegisterDialogTemplates).
+// The target, AIS data box and stored-object information templates (part of RegisterDialogTemplates).
 void RegisterTargetDialogTemplates();
 
 // The symbol strip of stored symbols and event marks: 20 columns, a mask row and six colour
