@@ -5,9 +5,11 @@
 
 #include "../dialogs/DialogTestSupport.h"
 #include "../userdata/UserDbFixture.h"
+#include "chartwin/MapWindowTimer.h"
 #include "dialogs/ObjectInfo.h"
 #include "platform/isam/Isam.h"
 #include "routes/StoredObjects.h"
+#include "shell/Globals.h"
 #include "userdata/TrackRecording.h"
 
 namespace {
@@ -149,6 +151,65 @@ TEST_F(StoredObjectInfo, TrackFactsWithAndWithoutThePointRecord) {
   PickedPointIndex = 4;  // no such point: the text ends with its number
   facts = StoredObjectFacts();
   EXPECT_EQ(facts.substr(facts.size() - 9), "\nPunkt: 5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartObjectInfo, TreeRowsAndAttributeText) {
+  auto root = std::make_unique<TObjInfo>("Dekning", "");
+  TObjInfo* light = root->Append();
+  light->Name = "Fyr";
+  light->Value = "COLOUR: hvit\nLITCHR: Fl";
+  TObjInfo* part = light->Append();
+  part->Name = "Lys";
+  TObjInfo* buoy = root->Append();
+  buoy->Name = "B\xF8ye";  // Windows-1252
+  buoy->Value = "BOYSHP: 2";
+
+  ui::ScriptedDialogs dialogs;
+  std::vector<std::string> rows, values;
+  dialogs.Push([&](ui::Dialog& d) {
+    auto& dlg = dynamic_cast<TObjectInfoDialog&>(d);
+    for (int i = 0; i < dlg.Tree.GetCount(); ++i) rows.push_back(dlg.Tree.GetString(i));
+    for (int i = 0; i < dlg.Tree.GetCount(); ++i) {
+      dlg.Tree.Choose(i);
+      values.push_back(dlg.Value.GetText());
+    }
+    d.PressButton(1);
+  });
+  RedrawRequest = 0;
+  TObjectInfoDialog d(nullptr, ui::Point{10, 10}, std::move(root));
+  d.Execute();
+  EXPECT_EQ(rows, (std::vector<std::string>{"Dekning", "  Fyr", "    Lys", "  Bøye"}));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], "- NO ATTRIBUTES -");
+  EXPECT_NE(values[1].find("LITCHR: Fl"), std::string::npos);
+  EXPECT_EQ(values[2], "- NO ATTRIBUTES -");
+  EXPECT_EQ(values[3], "BOYSHP: 2");
+  EXPECT_EQ(RedrawRequest.load(), 1);  // the chart is recomposed once the dialog is gone
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LightBox, ShowsTheLightTextsAndAReopenReplacesTheBox) {
+  std::strcpy(LightName, "Hellevik fyr");
+  LightCharacter = "Fl(2)";
+  LightGroup = "WRG";
+  LightPeriod = "6s";
+  TLightDlg* box = OpenLightBox(nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Name.GetText(), "Hellevik fyr");
+  EXPECT_EQ(box->Character.GetText(), " Fl(2)  WRG  6s");
+  TLightDlg* again = OpenLightBox(nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(LightBoxCounter, 0);
+  CloseLightBox(nullptr);
+  CloseLightBox(nullptr);  // nothing open: nothing happens
+  ClearLightTexts();
 }
 
 }  // namespace
