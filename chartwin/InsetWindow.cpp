@@ -118,6 +118,10 @@ void TXMapWindow::RebuildView(const chart::GeoPoint& centre, double scale) {
 void TXMapWindow::EvPaint() {
   ui::PaintDC dc(*this);
   if (IsIconic()) return;
+  // The chart window's drawing operations work on the inset while it paints; afterwards the
+  // flag is given back, so that a scale change or a re-centring of the chart window made
+  // before its next composition still turns a course-up chart.
+  const uint8_t drawingMainView = DrawingMainView;
   DrawingMainView = 0;
   ClientRect = ToChart(GetClientRect());
   const chartwin::ClientCentre c = chartwin::CentreOf(ClientRect);
@@ -154,6 +158,7 @@ void TXMapWindow::EvPaint() {
     InsetDC->Flush();
   }
   InsetLayoutWidth = ClientRect.right - ClientRect.left + 6;
+  DrawingMainView = drawingMainView;
 }
 
 void TXMapWindow::EvSize(unsigned, ui::Size) { Invalidate(true); }

@@ -94,6 +94,7 @@ ui::DialogTemplate Password() {
 void RegisterDialogTemplates() {
   for (ui::DialogTemplate (*make)() : {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password})
     ui::RegisterDialogTemplate(make());
+  RegisterTargetDialogTemplates();
 }
 
 }  // namespace resources

@@ -6,6 +6,8 @@ namespace resources {
 void RegisterAll();
 // The dialog templates (part of RegisterAll).
 void RegisterDialogTemplates();
+// The target dialog and AIS data box templates (part of RegisterDialogTemplates).
+void RegisterTargetDialogTemplates();
 
 // The symbol strip of stored symbols and event marks: 20 columns, a mask row and six colour
 // rows of 17 x 17 cells (part of RegisterAll).

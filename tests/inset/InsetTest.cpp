@@ -5,6 +5,7 @@
 
 #include "chartwin/ChartEngineAccess.h"
 #include "dialogs/ColourHelpers.h"
+#include "navio/NavRecords.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
@@ -108,7 +109,7 @@ TEST_F(InsetWindow, PaintingDrawsTheInsetViewAndLeavesTheChartWindowsViewAlone) 
   TXMapWindow* inset = OpenInset();
   inset->Invalidate(true);
   inset->UpdateWindow();
-  EXPECT_EQ(DrawingMainView, 0);
+  EXPECT_EQ(DrawingMainView, 1) << "given back to the chart window after the inset's paint";
   const ui::Rect c = inset->GetClientRect();
   EXPECT_EQ(inset->ClientRect, (chart::Rect{c.left, c.top, c.right, c.bottom}));
   EXPECT_EQ(InsetLayoutWidth, c.right - c.left + 6);
@@ -188,6 +189,29 @@ TEST_F(InsetWindow, TheOwnShipDrawnAtAFixLeavesTheNextPaintItsSurface) {
   inset->Invalidate(true);
   inset->UpdateWindow();
   EXPECT_EQ(inset->Surface()->pixel(cx + 3, cy) & 0xFFFFFF, Entry(18)) << "painted over by the chart again";
+}
+
+TEST_F(InsetWindow, AScaleChangeAfterTheInsetPaintedStillTurnsACourseUpChart) {
+  Open(4);
+  DrawingMainView = 1;
+  TXMapWindow* inset = OpenInset();
+  inset->Invalidate(true);
+  inset->UpdateWindow();
+  FollowShip = 1;
+  CourseUp = 1;
+  ChartBand = 5;
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.cog = 90.0f;
+    NavRecord.sog = 10.0f;
+    NavRecord.longitude = 10.0;
+    NavRecord.latitude = 59.0;
+  }
+  window->SetChartScale(window->DisplayScale);
+  EXPECT_NEAR(MainView.Azimuth, 3.14159265 / 2, 1e-4) << "course up along COG";
+  FollowShip = 0;
+  CourseUp = 0;
+  ChartBand = 0;
 }
 
 TEST_F(InsetWindow, TheWorldAndBandAAlternate) {
