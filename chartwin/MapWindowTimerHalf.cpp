@@ -24,6 +24,7 @@
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
 #include "routes/RoutePoints.h"
+#include "routes/TargetOverlays.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
@@ -305,8 +306,9 @@ void TimerTargetAgeing() {
     if (t.number < 0) continue;
     ++t.age;
     if (t.age <= AgeLimit(t)) continue;
-    // A lost target is kept on the chart when the navigator asked for that.
-    if (!KeepLostTargets) t.number = -1;
+    // A lost target is kept, and shown to the navigator, when asked for; else its slot is freed.
+    if (KeepLostTargets) SelectedTarget = static_cast<int32_t>(&t - TargetTable);
+    else t.number = -1;
   }
 }
 

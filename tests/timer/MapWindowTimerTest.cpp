@@ -37,6 +37,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "routes/RouteFollowing.h"
+#include "routes/TargetOverlays.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
@@ -391,16 +392,22 @@ TEST_F(MapWindowTimerTest, NmeaOutputReachesThePortNoMoreOftenThanEveryEightTick
   };
 
   // A fix on every tick: output cycles at ticks 9, 17, 25 and 33; the first only primes the
-  // sentence counter.
-  std::vector<int> sentAt;
+  // sentence counter, so three sentences reach the port.
+  std::vector<int> cycles;
   for (int tick = 1; tick <= 40; ++tick) {
-    const int before = sentences();
+    const int counter = NmeaOutputCounter;
     Fix(kLon, kLat);
     Ticks(1);
-    for (int i = 0; i < 50 && sentences() == before; ++i) std::this_thread::sleep_for(2ms);
-    if (sentences() != before) sentAt.push_back(tick);
+    if (counter > 3 && NmeaOutputCounter == 0) {
+      cycles.push_back(tick);
+      // The writer sends the newest composition: let it go out before the next one.
+      const int expected = static_cast<int>(cycles.size()) - 1;
+      for (int i = 0; i < 2500 && sentences() < expected; ++i) std::this_thread::sleep_for(2ms);
+    }
   }
-  EXPECT_EQ(sentAt, (std::vector<int>{17, 25, 33})) << written();
+  EXPECT_EQ(cycles, (std::vector<int>{9, 17, 25, 33}));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(sentences(), 3) << written();
 
   // Without fixes there is no output at all.
   const std::string before = written();
@@ -557,6 +564,20 @@ TEST_F(MapWindowTimerTest, TargetsAgeByKindAndMotion) {
     NavDataLock lock(NavDataMutex);
     EXPECT_EQ(TargetTable[9].number, -1) << int(c.kind) << " " << c.status << " " << c.speed;
   }
+
+  // Kept lost targets stay in the table and are the target shown.
+  KeepLostTargets = 1;
+  {
+    NavDataLock lock(NavDataMutex);
+    TargetTable[9].number = 99;
+    TargetTable[9].kind = 0;
+    TargetTable[9].age = 300;
+  }
+  Ticks(2);
+  KeepLostTargets = 0;
+  NavDataLock lock(NavDataMutex);
+  EXPECT_EQ(TargetTable[9].number, 99);
+  EXPECT_EQ(SelectedTarget, 9);
 }
 
 }  // namespace
