@@ -148,6 +148,7 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   int TargetAt(const chart::Point& window) const;
   void Walk(int code);
   void FinishPick(bool left);
+  void ChangeStoredObject();
 
   bool timerRunning_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "chartwin/ChartObjectQuery.h"
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "chartwin/ViewLimits.h"
@@ -17,6 +18,7 @@
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "platform/chart/BandScales.h"
+#include "platform/isam/Isam.h"
 #include "platform/tides/TideLibrary.h"
 #include "platform/ui/Cursor.h"
 #include "platform/chart/Geodesy.h"
@@ -81,6 +83,10 @@ void TMapWindow::EvMDIActivate(ui::Window* activated, ui::Window* deactivated) {
 void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
   LastMousePoint = {p.x, p.y};
   IdleCounter = -1;
+  if (NoModalDialogRestore) {
+    NoModalDialog = 1;
+    NoModalDialogRestore = 0;
+  }
 
   const int a = EditPointIndex;
   if (a > 0 && ViewSettled && RouteEditState == 3 && a < kRouteRows) {
@@ -245,9 +251,12 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
     AddSymbolMark(this, SymbolIndex, SymbolColour);
     return;
   }
-  // Splitting and changing stored objects are the track and symbol editors' (a click in
-  // those modes is theirs alone).
-  if (SplitTrackMode || ChangeSymbolMode) return;
+  // Splitting a track is the track editor's (a click in that mode is its alone).
+  if (SplitTrackMode) return;
+  if (ChangeSymbolMode) {
+    ChangeStoredObject();
+    return;
+  }
   ChangeObjectId = 0;
   if (ObjectEditState != 0) {
     FinishPick(true);
@@ -434,6 +443,53 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
   }
   if (ObjectEditState == 0) ZoomOutAtCursor();
   else FinishPick(false);
+}
+
+// Two clicks move a symbol: the first picks it and anchors the bearing line at it, the
+// second drops it at the cursor. A track is recoloured at the first click. The pick of the
+// first click stays in SelectedObject and ObjectPicked until the drop.
+void TMapWindow::ChangeStoredObject() {
+  chartwin::WaitCursor wait;
+  if (!ObjectPicked && SymbolDisplayOn) Walk(405);
+  if (LineDisplayOn || SelectedLineId)
+    for (int code : {403, 406, 407})
+      if (!ObjectPicked) Walk(code);
+  if (!ObjectPicked && (TrackDisplayOn || SelectedTrackId)) Walk(401);
+  if (!ObjectPicked) return;
+
+  const TObjectRecord picked = SelectedObject;
+  if (picked.Type == kTrack) ChangeObjectId = picked.Id;
+  if (picked.Type == kSymbol && ChangeObjectId == 0) {
+    ChangeObjectId = picked.Id;
+    CursorBearingState = 2;
+    BearingAnchor = StoreToChart(picked.Lat, picked.Lon);
+    const ui::Rect client = GetClientRect();
+    const chart::Point at = chartwin::WindowToClient(
+        MainView.GeoToWindow(BearingAnchor), chartwin::CentreOf({client.left, client.top, client.right, client.bottom}));
+    BearingStartPoint = at;
+    BearingCursorPoint = at;
+    SavedLegIndexDistance = NewLegIndexDistance;
+    NewLegIndexDistance = 0;
+    return;
+  }
+
+  TObjectRecord record{};
+  const TKey1 key = ObjectKey(picked.Type, ChangeObjectId ? ChangeObjectId : picked.Id);
+  if (isam::EQLREC(kIdKeyTypeId, key.b, &record) == isam::kOk) {
+    record.Lat = chartwin::ChartUnitsToStore(CursorPosition.y);
+    record.Lon = chartwin::ChartUnitsToStore(CursorPosition.x);
+    record.Time = static_cast<int32_t>(NowTime);
+    record.Colour = static_cast<uint16_t>(SymbolColour);
+    if (record.Type == kSymbol) record.Count = static_cast<uint16_t>(SymbolIndex);
+    isam::RWTREC(kIdFile, &record);
+    RedrawRequest = 1;
+  }
+  ObjectPicked = 0;
+  if (ChangeObjectId) {
+    ChangeObjectId = 0;
+    CursorBearingState = 0;
+    NewLegIndexDistance = SavedLegIndexDistance;
+  }
 }
 
 void TMapWindow::Walk(int code) {

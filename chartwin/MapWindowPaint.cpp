@@ -5,6 +5,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
 #include "chartwin/PaintRules.h"
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
@@ -230,6 +231,7 @@ void TMapWindow::PasteSeabedPicture(ui::DC& target, const ui::Rect& client) {
 
 void TMapWindow::EvSize(unsigned sizeType, ui::Size size) {
   ui::MDIChild::EvSize(sizeType, size);
+  RecentreRequest = 1;
   DropMemoryDCs();
   RedrawRequest = 1;
   Invalidate(true);

@@ -16,6 +16,7 @@
 
 #include "chartwin/ChartObjectQuery.h"
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowMouse.h"
 #include "chartwin/MapWindowTimer.h"
@@ -93,6 +94,8 @@ class MouseTest : public ::testing::Test {
     EditObjectType = 0;
     EditPointIndex = 0;
     ChangeSymbolMode = 0;
+    ObjectPicked = 0;
+    ChangeObjectId = 0;
     SplitTrackMode = 0;
     InfoMode = 0;
     BearingMode = VrmMode = 0;
@@ -207,6 +210,16 @@ TEST_F(MouseTest, AMoveSetsTheCursorPositionsAndALockedBearingLineStays) {
   EXPECT_EQ(LockedCursorPosition, CursorPosition);
   EXPECT_EQ(window->LastMousePoint.x, p.x);
   EXPECT_EQ(IdleCounter, -1);
+
+  // A move over the inset took the modal flag away; the chart's next move gives it back.
+  NoModalDialog = 0;
+  NoModalDialogRestore = 1;
+  Move(p);
+  EXPECT_EQ(NoModalDialog, 1);
+  EXPECT_EQ(NoModalDialogRestore, 0);
+  NoModalDialog = 0;
+  Move(p);
+  EXPECT_EQ(NoModalDialog, 0) << "only once per hand-back";
 
   CursorLocked = 1;
   const chart::GeoPoint locked = LockedCursorPosition;
@@ -588,6 +601,57 @@ TEST_F(MouseTest, APendingPickEndsWithTheClickAndTheModeFollowsTheButton) {
     EXPECT_EQ(RedrawRequest.load(), 1);
     EXPECT_EQ(ZoomFactor, 1) << "a pick neither zooms in nor out";
   }
+}
+
+TEST_F(MouseTest, TheChangeModeMovesASymbolWithTwoClicksAndTheBearingLineBetween) {
+  Open(4);
+  SymbolFilterByTime = SymbolFilterByColour = 0;
+  SymbolIndex = 3;
+  SymbolColour = 2;
+  window->PlacingSymbols = 1;
+  const ui::Point from{centre.x + 30, centre.y + 30}, to{centre.x - 50, centre.y + 10};
+  Left(from);
+  window->PlacingSymbols = 0;
+  window->Invalidate(true);
+  window->UpdateWindow();
+  TObjectRecord before{};
+  ASSERT_EQ(isam::FRSREC(kIdKeyTypeId, &before), isam::kOk);
+
+  ChangeSymbolMode = 1;
+  NewLegIndexDistance = 40;
+  SymbolIndex = 7;
+  SymbolColour = 4;
+  Left(from);
+  EXPECT_EQ(ChangeObjectId, before.Id);
+  EXPECT_EQ(CursorBearingState, 2) << "the bearing line follows the cursor from the symbol";
+  EXPECT_EQ(BearingAnchor, StoreToChart(before.Lat, before.Lon));
+  EXPECT_NEAR(window->BearingStartPoint.x, from.x, 1);
+  EXPECT_NEAR(window->BearingStartPoint.y, from.y, 1);
+  EXPECT_EQ(NewLegIndexDistance, 0);
+
+  Left(to);
+  TObjectRecord after{};
+  ASSERT_EQ(isam::FRSREC(kIdKeyTypeId, &after), isam::kOk);
+  EXPECT_EQ(after.Id, before.Id);
+  EXPECT_EQ(after.Lat, chartwin::ChartUnitsToStore(GeoAt(to).y));
+  EXPECT_EQ(after.Lon, chartwin::ChartUnitsToStore(GeoAt(to).x));
+  EXPECT_EQ(after.Colour, 4);
+  EXPECT_EQ(after.Count, 7);
+  EXPECT_EQ(ChangeObjectId, 0);
+  EXPECT_EQ(CursorBearingState, 0);
+  EXPECT_EQ(NewLegIndexDistance, 40);
+  EXPECT_EQ(ObjectPicked, 0);
+  EXPECT_EQ(RedrawRequest.load(), 1);
+  EXPECT_EQ(ZoomFactor, 1);
+}
+
+TEST_F(MouseTest, AResizeAsksTheTimerToRecentre) {
+  Open(4);
+  RecentreRequest = 0;
+  window->EvSize(0, {500, 400});
+  EXPECT_EQ(RecentreRequest, 1);
+  EXPECT_EQ(RedrawRequest.load(), 1);
+  RecentreRequest = 0;
 }
 
 // The chart window over a fixture cell with a lit buoy at its centre.
