@@ -6,7 +6,7 @@ namespace resources {
 void RegisterAll();
 // The dialog templates (part of RegisterAll).
 void RegisterDialogTemplates();
-// The target dialog and AIS data box templates (part of RegisterDialogTemplates).
+// The target, AIS data box and stored-object information templates (part of RegisterDialogTemplates).
 void RegisterTargetDialogTemplates();
 
 // The symbol strip of stored symbols and event marks: 20 columns, a mask row and six colour

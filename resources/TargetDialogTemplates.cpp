@@ -1,4 +1,5 @@
-// The dialog templates of the target dialog (9) and the AIS data box under it (950). Places
+// The dialog templates of the target dialog (9), the AIS data box under it (950) and the
+// stored-object information dialog (4). Places
 // and sizes in dialog units.
 #include "platform/ui/DialogTemplate.h"
 #include "resources/Resources.h"
@@ -60,9 +61,19 @@ ui::DialogTemplate AisBox() {
   return t;
 }
 
+ui::DialogTemplate StoredObjectInfo() {
+  return {4, "Ferolund objekt informasjon", 0, 0, 275, 117, 0,
+          {{K::Edit, 403, "", 0, 0, 136, 12},
+           {K::Edit, 401, "", 0, 13, 136, 88, ui::ES_READONLY},
+           {K::Edit, 402, "", 136, 0, 138, 100},
+           {K::DefPushButton, 1, "OK", 2, 102, 135, 14},
+           {K::Button, 404, "Kart objekt informasjon", 137, 102, 135, 14}}};
+}
+
 }  // namespace
 
 void RegisterTargetDialogTemplates() {
+  ui::RegisterDialogTemplate(StoredObjectInfo());
   ui::RegisterDialogTemplate(TargetDialog());
   ui::RegisterDialogTemplate(AisBox());
 }
