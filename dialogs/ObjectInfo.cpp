@@ -220,7 +220,59 @@ void RunStoredObjectInfoDialog(int screenX, int screenY) {
 
 void InstallStoredObjectInfoDialog() { StoredObjectInfoDialog = RunStoredObjectInfoDialog; }
 
+// ---------------------------------------------------------------------------------------------
+
+TObjectInfoDialog::TObjectInfoDialog(TMapWindow* mapWindow, ui::Point screenPoint, std::unique_ptr<TObjInfo> root,
+                                     int resourceId)
+    : TMapDialog(mapWindow, resourceId), Tree(this, 301), Value(this, 302, 32767), root_(std::move(root)),
+      click_(screenPoint) {}
+
+void TObjectInfoDialog::Fill(const TObjInfo* node, int depth) {
+  if (!node) return;
+  rows_.push_back(node);
+  Tree.AddString(std::string(static_cast<size_t>(depth) * 2, ' ') + Cp1252ToUtf8(node->Name));
+  // Deep trees are the chart's, not the navigator's: a limit keeps a broken cell from
+  // exhausting the stack.
+  if (depth >= 64) return;
+  for (const auto& child : node->Children) Fill(child.get(), depth + 1);
+}
+
+void TObjectInfoDialog::SetupWindow() {
+  TMapDialog::SetupWindow();
+  PlaceAwayFromClick(*this, click_.x);
+  Tree.ClearList();
+  rows_.clear();
+  Fill(root_.get(), 0);
+  ParkCursorOnButton(*this, 1, 160, 10, true, false);
+}
+
+void TObjectInfoDialog::CleanupWindow() {
+  RedrawRequest = 1;
+  ReleaseDialogCursor();
+  TMapDialog::CleanupWindow();
+}
+
+void TObjectInfoDialog::EvCommand(int id, int notifyCode) {
+  if (id == 301) {
+    if (notifyCode == ui::LBN_SELCHANGE || notifyCode == ui::LBN_DBLCLK) {
+      const int row = Tree.GetSelIndex();
+      selected_ = row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)] : nullptr;
+      if (selected_)
+        Value.SetText(selected_->Value.empty() ? std::string("- NO ATTRIBUTES -") : Cp1252ToUtf8(selected_->Value));
+    }
+    return;
+  }
+  TMapDialog::EvCommand(id, notifyCode);
+}
+
+void InstallObjectInfoDialog() {
+  chartwin::SetObjectInfoPresenter([](TMapWindow& window, ui::Point screenPoint, std::unique_ptr<TObjInfo> root) {
+    TObjectInfoDialog d(&window, screenPoint, std::move(root));
+    d.Execute();
+  });
+}
+
 namespace {
-// The pick reaches the dialog through the hook from program start.
-const bool kInstalled = (InstallStoredObjectInfoDialog(), true);
+// The pick and the chart query reach the dialogs through their hooks from program start.
+const bool kInstalled = (InstallStoredObjectInfoDialog(), InstallObjectInfoDialog(), true);
 }  // namespace

@@ -3,8 +3,11 @@
 // note of the stored object in SelectedObject. Modal; the name and note edits are stored on
 // OK, the note in the user database's note file.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "chartwin/ChartObjectQuery.h"
 #include "dialogs/MapDialog.h"
 
 extern uint8_t ChartInfoRequested;  // 404 pressed: open the chart object information here
@@ -33,3 +36,30 @@ class TDbInfoDialog : public TMapDialog {
 void RunStoredObjectInfoDialog(int screenX, int screenY);
 // Installs RunStoredObjectInfoDialog as StoredObjectInfoDialog.
 void InstallStoredObjectInfoDialog();
+
+// The chart object information dialog (template 3): the objects at a point as an indented
+// tree list on the left and the attribute text of the chosen one on the right. Modal; owns
+// the tree.
+class TObjectInfoDialog : public TMapDialog {
+ public:
+  TObjectInfoDialog(TMapWindow* mapWindow, ui::Point screenPoint, std::unique_ptr<TObjInfo> root, int resourceId = 3);
+  void SetupWindow() override;
+  void CleanupWindow() override;
+  void EvCommand(int id, int notifyCode) override;
+
+  ui::ListBox Tree;
+  ui::Edit Value;
+  const TObjInfo* Selected() const { return selected_; }
+  // The tree rows, depth first (the text shown is indented by depth).
+  const std::vector<const TObjInfo*>& Rows() const { return rows_; }
+
+ private:
+  void Fill(const TObjInfo* node, int depth);
+  std::unique_ptr<TObjInfo> root_;
+  const TObjInfo* selected_ = nullptr;
+  ui::Point click_;
+  std::vector<const TObjInfo*> rows_;
+};
+
+// Installs the dialog as the chart object query's presenter.
+void InstallObjectInfoDialog();

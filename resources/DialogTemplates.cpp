@@ -91,8 +91,12 @@ ui::DialogTemplate Password() {
 
 }  // namespace
 
+ui::DialogTemplate TidesDialogTemplate();  // TideTemplates.cpp
+ui::DialogTemplate DepthEditTemplate();
+
 void RegisterDialogTemplates() {
-  for (ui::DialogTemplate (*make)() : {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password})
+  for (ui::DialogTemplate (*make)() :
+       {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password, TidesDialogTemplate, DepthEditTemplate})
     ui::RegisterDialogTemplate(make());
   RegisterTargetDialogTemplates();
 }

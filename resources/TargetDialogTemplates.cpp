@@ -1,5 +1,5 @@
-// The dialog templates of the target dialog (9), the AIS data box under it (950) and the
-// stored-object information dialog (4). Places
+// The dialog templates of the target dialog (9), the AIS data box under it (950), the
+// chart object information (3) and the stored-object information dialog (4). Places
 // and sizes in dialog units.
 #include "platform/ui/DialogTemplate.h"
 #include "resources/Resources.h"
@@ -61,6 +61,13 @@ ui::DialogTemplate AisBox() {
   return t;
 }
 
+ui::DialogTemplate ChartObjectInfo() {
+  return {3, "Kart objekt informasjon", 0, 0, 274, 117, 0,
+          {{K::ListBox, 301, "", 0, 0, 127, 101},
+           {K::Edit, 302, "", 127, 0, 146, 101, ui::ES_READONLY},
+           {K::DefPushButton, 1, "OK", 2, 102, 270, 14}}};
+}
+
 ui::DialogTemplate StoredObjectInfo() {
   return {4, "Ferolund objekt informasjon", 0, 0, 275, 117, 0,
           {{K::Edit, 403, "", 0, 0, 136, 12},
@@ -73,6 +80,7 @@ ui::DialogTemplate StoredObjectInfo() {
 }  // namespace
 
 void RegisterTargetDialogTemplates() {
+  ui::RegisterDialogTemplate(ChartObjectInfo());
   ui::RegisterDialogTemplate(StoredObjectInfo());
   ui::RegisterDialogTemplate(TargetDialog());
   ui::RegisterDialogTemplate(AisBox());

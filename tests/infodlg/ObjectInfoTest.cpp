@@ -8,6 +8,7 @@
 #include "dialogs/ObjectInfo.h"
 #include "platform/isam/Isam.h"
 #include "routes/StoredObjects.h"
+#include "shell/Globals.h"
 #include "userdata/TrackRecording.h"
 
 namespace {
@@ -149,6 +150,44 @@ TEST_F(StoredObjectInfo, TrackFactsWithAndWithoutThePointRecord) {
   PickedPointIndex = 4;  // no such point: the text ends with its number
   facts = StoredObjectFacts();
   EXPECT_EQ(facts.substr(facts.size() - 9), "\nPunkt: 5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartObjectInfo, TreeRowsAndAttributeText) {
+  auto root = std::make_unique<TObjInfo>("Dekning", "");
+  TObjInfo* light = root->Append();
+  light->Name = "Fyr";
+  light->Value = "COLOUR: hvit\nLITCHR: Fl";
+  TObjInfo* part = light->Append();
+  part->Name = "Lys";
+  TObjInfo* buoy = root->Append();
+  buoy->Name = "B\xF8ye";  // Windows-1252
+  buoy->Value = "BOYSHP: 2";
+
+  ui::ScriptedDialogs dialogs;
+  std::vector<std::string> rows, values;
+  dialogs.Push([&](ui::Dialog& d) {
+    auto& dlg = dynamic_cast<TObjectInfoDialog&>(d);
+    for (int i = 0; i < dlg.Tree.GetCount(); ++i) rows.push_back(dlg.Tree.GetString(i));
+    for (int i = 0; i < dlg.Tree.GetCount(); ++i) {
+      dlg.Tree.Choose(i);
+      values.push_back(dlg.Value.GetText());
+    }
+    d.PressButton(1);
+  });
+  RedrawRequest = 0;
+  TObjectInfoDialog d(nullptr, ui::Point{10, 10}, std::move(root));
+  d.Execute();
+  EXPECT_EQ(rows, (std::vector<std::string>{"Dekning", "  Fyr", "    Lys", "  Bøye"}));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], "- NO ATTRIBUTES -");
+  EXPECT_NE(values[1].find("LITCHR: Fl"), std::string::npos);
+  EXPECT_EQ(values[2], "- NO ATTRIBUTES -");
+  EXPECT_EQ(values[3], "BOYSHP: 2");
+  EXPECT_EQ(RedrawRequest.load(), 1);  // the chart is recomposed once the dialog is gone
 }
 
 }  // namespace
