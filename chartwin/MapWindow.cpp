@@ -4,6 +4,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/PaintRules.h"
+#include "dialogs/InstrumentBars.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Resources.h"
+#include "routes/RouteFollowing.h"
 #include "shell/GlobalServices.h"
 #include "shell/KavlonApp.h"
 #include "shell/Globals.h"
@@ -55,6 +57,7 @@ void TMapWindow::SetupWindow() {
   OldChartPalette = ChartDC->SelectPalette(ChartPalette);
   ChartDC->RealizePalette();
   TheMapWindow = this;
+  RouteBarsRefreshHook = RefreshRouteBars;
 
   // The settings record read next may overwrite these display options.
   for (int i = 0; i < 18; ++i) DisplayOptions[i] = 1;
@@ -127,8 +130,12 @@ TMapWindow::~TMapWindow() {
   delete ChartDC;
   ChartDC = nullptr;
   OldChartPalette = nullptr;
+  DeleteInstrumentBars(*this);
   // Nothing may reach a chart window that is gone (the shut-down paths run after it).
-  if (TheMapWindow == this) TheMapWindow = nullptr;
+  if (TheMapWindow == this) {
+    TheMapWindow = nullptr;
+    RouteBarsRefreshHook = nullptr;
+  }
 }
 
 void TMapWindow::CreatePens() {

@@ -17,6 +17,7 @@
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
 #include "dialogs/ColourHelpers.h"
+#include "dialogs/InstrumentBars.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "routes/OverlayPrimitives.h"
@@ -334,6 +335,11 @@ void TimerOwnShipOutputs(TMapWindow& w) {
     if (app->OwnLonGadget) app->OwnLonGadget->SetValue(lon);
     for (TInfoGadget* g : {app->GpsGadget, app->TripTimeGadget, app->TripDistanceGadget, app->TrackGadget})
       if (g) g->Refresh();
+  }
+  // Right after the blink phase turned, so that the swatches blink with the fixes.
+  if (SurveyRecording.load()) {
+    DepthBarOn = 1;
+    if (w.DepthBar) w.DepthBar->Refresh();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/Cursor.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
+#include "dialogs/InstrumentBars.h"
 #include "dialogs/MapDialog.h"
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
@@ -277,6 +278,9 @@ void TimerRouteAlarms() {
 }
 
 void TimerAlarmCycle() {
+  // The box blinks on three steps of the cycle.
+  if ((AlarmCycle == 2 || AlarmCycle == 5 || AlarmCycle == 8) && TheMapWindow && TheMapWindow->AlarmBox)
+    TheMapWindow->AlarmBox->Refresh();
   if (AlarmCycle == 9) AlarmCycle = 0;
 }
 
@@ -287,8 +291,17 @@ void TimerDepthAndWind() {
     depth = NavRecord.depth;
     wind = NavRecord.windSpeed;
   }
-  if (!SurveyRecording.load() && depth != LastDepthShown) LastDepthShown = depth;
-  if (wind != LastWindShown) LastWindShown = wind;
+  TMapWindow* w = TheMapWindow;
+  if (!SurveyRecording.load() && depth != LastDepthShown) {
+    DepthBarOn = 1;
+    if (w && w->DepthBar) w->DepthBar->Refresh();
+    LastDepthShown = depth;
+  }
+  if (wind != LastWindShown) {
+    WindBarOn = 1;
+    if (w && w->WindBar) w->WindBar->Refresh();
+    LastWindShown = wind;
+  }
 }
 
 void TimerSounderReset() {
@@ -526,6 +539,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerRepaintCountdown(w);
   TimerEventMark(w);
   TimerHelpLine();
+  UpdateInstrumentBars(w);
   TimerRouteResend();
   TimerCursorShape(w);
   TimerLiabilityWarning();

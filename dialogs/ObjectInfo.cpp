@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
 #include "dialogs/TextHelpers.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/Screen.h"
@@ -276,3 +277,53 @@ namespace {
 // The pick and the chart query reach the dialogs through their hooks from program start.
 const bool kInstalled = (InstallStoredObjectInfoDialog(), InstallObjectInfoDialog(), true);
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+TLightDlg* gLightBox = nullptr;  // when no chart window holds the box
+TLightDlg*& LightBoxPointer(TMapWindow* w) { return w ? w->LightBox : gLightBox; }
+}  // namespace
+
+TLightDlg::TLightDlg(TMapWindow* mapWindow, int resourceId)
+    : TMapDialog(mapWindow, resourceId), Name(this, 2301), Character(this, 2302) {}
+
+TLightDlg::~TLightDlg() {
+  TLightDlg*& p = LightBoxPointer(MapWindow());
+  if (p == this) p = nullptr;
+}
+
+void TLightDlg::SetupWindow() {
+  TMapDialog::SetupWindow();
+  ui::Rect chart{0, 0, 0, 0};
+  if (MapWindow() && MapWindow()->IsWindow()) chart = MapWindow()->GetWindowRect();
+  const ui::Rect own = GetWindowRect();
+  SetWindowPos(chart.right - own.Width() - 3, chart.top + 3, own.Width(), own.Height(),
+               ui::SWP_NOZORDER | ui::SWP_NOACTIVATE);
+  Name.SetText(Cp1252ToUtf8(std::string(LightName, strnlen(LightName, sizeof LightName))));
+  Character.SetText(Cp1252ToUtf8(" " + LightCharacter + "  " + LightGroup + "  " + LightPeriod));
+}
+
+bool TLightDlg::CanClose() {
+  TLightDlg*& p = LightBoxPointer(MapWindow());
+  if (p == this) p = nullptr;
+  return true;
+}
+
+TLightDlg* OpenLightBox(TMapWindow* mapWindow) {
+  CloseLightBox(mapWindow);
+  LightBoxCounter = 0;
+  auto* box = new TLightDlg(mapWindow, 23);
+  if (!box->Create()) {
+    delete box;
+    return nullptr;
+  }
+  LightBoxPointer(mapWindow) = box;
+  return box;
+}
+
+void CloseLightBox(TMapWindow* mapWindow) {
+  TLightDlg*& p = LightBoxPointer(mapWindow);
+  delete p;  // the destructor clears p
+  p = nullptr;
+}

@@ -63,3 +63,21 @@ class TObjectInfoDialog : public TMapDialog {
 
 // Installs the dialog as the chart object query's presenter.
 void InstallObjectInfoDialog();
+
+// The light box (template 23): name and characteristic of the light the light query found,
+// at the chart window's top right. Modeless; the chart window holds it in LightBox.
+class TLightDlg : public TMapDialog {
+ public:
+  TLightDlg(TMapWindow* mapWindow, int resourceId = 23);
+  ~TLightDlg() override;
+  void SetupWindow() override;
+  bool CanClose() override;
+
+  ui::Static Name, Character;
+};
+
+// Deletes an open light box and opens one on the light texts (the middle button); the box
+// counter starts again.
+TLightDlg* OpenLightBox(TMapWindow* mapWindow);
+// Deletes an open light box (the timer, after about ten seconds).
+void CloseLightBox(TMapWindow* mapWindow);

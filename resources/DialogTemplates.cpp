@@ -98,6 +98,7 @@ void RegisterDialogTemplates() {
   for (ui::DialogTemplate (*make)() :
        {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password, TidesDialogTemplate, DepthEditTemplate})
     ui::RegisterDialogTemplate(make());
+  RegisterInstrumentBarTemplates();
   RegisterTargetDialogTemplates();
 }
 

@@ -6,6 +6,8 @@ namespace resources {
 void RegisterAll();
 // The dialog templates (part of RegisterAll).
 void RegisterDialogTemplates();
+// The instrument bars' templates (part of RegisterDialogTemplates).
+void RegisterInstrumentBarTemplates();
 // The target, AIS data box and stored-object information templates (part of RegisterDialogTemplates).
 void RegisterTargetDialogTemplates();
 

@@ -1,5 +1,5 @@
 // The dialog templates of the target dialog (9), the AIS data box under it (950), the
-// chart object information (3) and the stored-object information dialog (4). Places
+// chart object information (3), the stored-object information dialog (4) and the light box (23). Places
 // and sizes in dialog units.
 #include "platform/ui/DialogTemplate.h"
 #include "resources/Resources.h"
@@ -68,6 +68,12 @@ ui::DialogTemplate ChartObjectInfo() {
            {K::DefPushButton, 1, "OK", 2, 102, 270, 14}}};
 }
 
+ui::DialogTemplate LightBox() {
+  return {23, "", 0, 0, 142, 31, 0,
+          {{K::Static, 2301, "", 1, 1, 140, 18},
+           {K::Static, 2302, "", 1, 20, 140, 10}}};
+}
+
 ui::DialogTemplate StoredObjectInfo() {
   return {4, "Ferolund objekt informasjon", 0, 0, 275, 117, 0,
           {{K::Edit, 403, "", 0, 0, 136, 12},
@@ -82,6 +88,7 @@ ui::DialogTemplate StoredObjectInfo() {
 void RegisterTargetDialogTemplates() {
   ui::RegisterDialogTemplate(ChartObjectInfo());
   ui::RegisterDialogTemplate(StoredObjectInfo());
+  ui::RegisterDialogTemplate(LightBox());
   ui::RegisterDialogTemplate(TargetDialog());
   ui::RegisterDialogTemplate(AisBox());
 }

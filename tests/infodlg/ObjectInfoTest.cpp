@@ -5,6 +5,7 @@
 
 #include "../dialogs/DialogTestSupport.h"
 #include "../userdata/UserDbFixture.h"
+#include "chartwin/MapWindowTimer.h"
 #include "dialogs/ObjectInfo.h"
 #include "platform/isam/Isam.h"
 #include "routes/StoredObjects.h"
@@ -188,6 +189,27 @@ TEST(ChartObjectInfo, TreeRowsAndAttributeText) {
   EXPECT_EQ(values[2], "- NO ATTRIBUTES -");
   EXPECT_EQ(values[3], "BOYSHP: 2");
   EXPECT_EQ(RedrawRequest.load(), 1);  // the chart is recomposed once the dialog is gone
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LightBox, ShowsTheLightTextsAndAReopenReplacesTheBox) {
+  std::strcpy(LightName, "Hellevik fyr");
+  LightCharacter = "Fl(2)";
+  LightGroup = "WRG";
+  LightPeriod = "6s";
+  TLightDlg* box = OpenLightBox(nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Name.GetText(), "Hellevik fyr");
+  EXPECT_EQ(box->Character.GetText(), " Fl(2)  WRG  6s");
+  TLightDlg* again = OpenLightBox(nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(LightBoxCounter, 0);
+  CloseLightBox(nullptr);
+  CloseLightBox(nullptr);  // nothing open: nothing happens
+  ClearLightTexts();
 }
 
 }  // namespace

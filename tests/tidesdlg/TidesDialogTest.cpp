@@ -2,6 +2,9 @@
 // small .tcd file written by libtcd's own writer.
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
@@ -83,10 +86,18 @@ TEST_F(TidesDialogTest, DialogShowsStationExtremesAndTypedDay) {
     EXPECT_EQ(Text(d, TTideDialog::kLongitude), " 10 45.00E");
     d.PressButton(1);
   });
+  const chart::Rect keptRect = ChartWindowRect;
+  const chart::Point keptPoint = CursorWindowPoint;
+  ChartWindowRect = {0, 0, 800, 600};
+  CursorWindowPoint = {10, 20};
   {
     TTideDialog d(nullptr, kLatMin, kLonMin, 1 | 1 << 8 | 2024 << 16, 0.06f);
     EXPECT_EQ(d.Execute(), 1);
   }
+  // The pointer goes back over its place on the chart.
+  EXPECT_EQ(cursor->GetPos(), (ui::Point{400 + 10 + 3, 300 - 20 + 33}));
+  ChartWindowRect = keptRect;
+  CursorWindowPoint = keptPoint;
   ASSERT_EQ(dialogs.results.size(), 1u);
   EXPECT_EQ(dialogs.shown[0], 14);
   EXPECT_EQ(MouseMode, 0);
@@ -176,7 +187,10 @@ TEST_F(TidesDialogTest, CurveDrawsShadingGridExtremesAndNow) {
     g.Invalidate();
     g.UpdateWindow();
     QImage img = g.Surface()->copy();
-    if (const char* out = std::getenv("FEROLUND_TIDE_PICTURE")) img.save(out);
+    if (const char* out = std::getenv("FEROLUND_TIDE_PICTURE")) {
+      img.save(out);
+      dlg.Widget()->grab().save(QString::fromUtf8(out) + ".dialog.png");
+    }
     const ui::Rect r = g.GetClientRect();
     const int W = r.Width() - 10, H = r.Height() - 10;
     ASSERT_GT(W, 100);
