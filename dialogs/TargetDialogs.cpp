@@ -312,7 +312,8 @@ void TArpaDlg::SetupWindow() {
   ui::Rect chart{0, 0, 0, 0};
   if (MapWindow() && MapWindow()->IsWindow()) chart = MapWindow()->GetWindowRect();
   const ui::Rect own = GetWindowRect();
-  const float sog = NavRecordSnapshot().sog, cog = NavRecordSnapshot().cog;
+  const TNavRecord nav = NavRecordSnapshot();
+  const float sog = nav.sog, cog = nav.cog;
   const bool left = View3DOn || (FollowShip && sog > 3.0f && cog > 200.0f && cog < 245.0f);
   int x;
   if (left) {
@@ -414,6 +415,14 @@ bool TArpaDlg::CanClose() {
   }
   MouseMode = 0;
   ReleaseDialogCursor();
+  // OK only destroys the window; the object goes once the button's handler has returned, so
+  // that the chart window's pointer does not outlive the dialog.
+  TMapWindow* window = MapWindow();
+  TArpaDlg* self = this;
+  QTimer::singleShot(0, qApp, [window, self] {
+    TArpaDlg*& p = DialogPointer(window);
+    if (p == self && self->HasEnded() && !self->IsWindow()) delete self;
+  });
   return true;
 }
 

@@ -21,6 +21,9 @@
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "platform/ui/DC.h"
+
+#include <QImage>
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
@@ -370,6 +373,38 @@ TEST_F(Bars, EtaBarShowsDistanceAlongTheRouteAndArrival) {
   EXPECT_EQ(bar.Text(2007), "");
   EXPECT_EQ(bar.Text(2004), "463");
   EXPECT_EQ(bar.Text(2001), "mtr");
+}
+
+// The surface pixel as a colour reference (red in the low byte).
+uint32_t PixelAt(ui::Window& w, int x, int y) {
+  const QRgb p = w.Surface()->pixel(x, y);
+  return ui::RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+TEST_F(Bars, GaugeDrawsItsValueAndTheLaneBandFromItsGrowthEdge) {
+  // Inner rectangle 2..98 wide: a value of 10 covers 9 pixels, a lane of 0.02 Nm 19 pixels.
+  const uint32_t light = ui::GetSysColor(ui::COLOR_3DLIGHT), shadow = ui::GetSysColor(ui::COLOR_BTNSHADOW);
+  const uint32_t red = ui::RGB(255, 0, 0);
+  ActiveIndexDistance = 2;
+  for (int spacing : {0, 1}) {
+    TGaugeX g(nullptr, 1905, 0, 0, 100, 10);
+    g.Attr.Style = ui::WS_POPUP;
+    g.SetRange(0, 100);
+    g.SetLed(spacing, 50);
+    g.SetColor(red);
+    ASSERT_TRUE(g.Create());
+    g.SetValue(10);
+    g.Invalidate(true);
+    g.UpdateWindow();
+    // Mirror the x of the right-growing gauge for the left-growing one.
+    auto x = [spacing](int fromGrowthEdge) { return spacing ? 2 + fromGrowthEdge : 97 - fromGrowthEdge; };
+    EXPECT_EQ(PixelAt(g, x(4), 5), red) << spacing;
+    EXPECT_EQ(PixelAt(g, x(14), 5), shadow) << spacing;
+    EXPECT_EQ(PixelAt(g, x(40), 5), light) << spacing;
+    g.SetValue(100);  // full
+    g.UpdateWindow();
+    EXPECT_EQ(PixelAt(g, x(90), 5), red) << spacing;
+  }
 }
 
 // ---- In the running program ----

@@ -271,7 +271,7 @@ TEST_F(TargetDialogTest, TargetLostWhileOpen) {
   // Lost for more than 60 seconds: closing the dialog frees the slot.
   TargetTable[5].age = 999;
   d->PressButton(1);  // OK
-  RefreshTargetDialog(nullptr);  // the closed dialog is dropped
+  QCoreApplication::processEvents();  // the closed dialog goes at the next turn of the loop
   EXPECT_EQ(TargetTable[5].number, -1);
   EXPECT_EQ(CpaVectorsOn, 0);
   EXPECT_EQ(TargetDlgAtLeft, 0);
