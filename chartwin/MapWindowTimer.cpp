@@ -320,6 +320,7 @@ TickStep TimerLookAhead(TMapWindow& w) {
 
 void TimerOwnShipOutputs(TMapWindow& w) {
   if (ChartDC) DrawOwnShipAndCursor(*ChartDC, w.Pens, w.OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
+  RefreshShipBars(w);
   if (ActiveRouteId != 0 && RouteEditState.load() == 1) FollowRoute();
   PaceNmeaOutput();
   BlinkPhase = !BlinkPhase;

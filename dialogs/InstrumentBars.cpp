@@ -551,6 +551,13 @@ void DeleteInstrumentBars(TMapWindow& w) {
   DeleteWaypoint(w);
 }
 
+void RefreshShipBars(TMapWindow& w) {
+  if (w.BearingBar) w.BearingBar->Refresh();
+  if (w.PositionBar) w.PositionBar->Refresh();
+  if (w.CourseSpeedBar) w.CourseSpeedBar->Refresh();
+  if (w.DateBar) w.DateBar->Refresh();
+}
+
 void RefreshRouteBars() {
   if (!TheMapWindow) return;
   if (TheMapWindow->NextWaypointBar) TheMapWindow->NextWaypointBar->Refresh();

@@ -177,5 +177,8 @@ class TAlarmDlg : public TInstrumentBar {
 void UpdateInstrumentBars(TMapWindow& w);
 // Deletes every bar of the chart window (its pointers become null).
 void DeleteInstrumentBars(TMapWindow& w);
+// Refreshes the bars that follow the own ship and the cursor (bearing, position, course/speed
+// and date), as each drawing of the own ship does.
+void RefreshShipBars(TMapWindow& w);
 // Refreshes the open route bars, the next-waypoint bar first (route following's hook).
 void RefreshRouteBars();

@@ -572,6 +572,17 @@ TEST_F(RunningBars, RouteBarsNeedAFollowedRouteAndAFixAndStackAtTheBottomRight) 
   EXPECT_EQ(w.NextWaypointBar->Text(1902), "0.75 Nm");
   RouteBarsRefreshHook = nullptr;
 
+  // A new fix refreshes the bars that follow the ship.
+  BarShowsCog = 1;
+  UpdateInstrumentBars(w);
+  ASSERT_NE(w.CourseSpeedBar, nullptr);
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.sog = 4.5f;
+  }
+  RefreshShipBars(w);
+  EXPECT_EQ(w.CourseSpeedBar->Text(1601), "4.5 kt");
+
   // A resize asks both back in new places on the next pass.
   WaypointBarReplace = EtaBarReplace = 1;
   UpdateInstrumentBars(w);
