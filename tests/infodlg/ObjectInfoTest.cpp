@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cstring>
 #include <string>
 
@@ -209,6 +211,12 @@ TEST(LightBox, ShowsTheLightTextsAndAReopenReplacesTheBox) {
   EXPECT_EQ(LightBoxCounter, 0);
   CloseLightBox(nullptr);
   CloseLightBox(nullptr);  // nothing open: nothing happens
+  box = OpenLightBox(nullptr);
+  ASSERT_NE(box, nullptr);
+  box->CloseWindow(1);  // Enter closes it; the timer no longer sees it
+  EXPECT_TRUE(box->HasEnded());
+  QCoreApplication::processEvents();
+  CloseLightBox(nullptr);
   ClearLightTexts();
 }
 
