@@ -111,6 +111,13 @@ TEST_F(StoredObjectInfo, NoteAtTheLimit) {
   EXPECT_EQ(StoredNote(77), full);
 }
 
+TEST_F(StoredObjectInfo, UneditedNoteKeepsItsLinesAndHighBytes) {
+  const std::string note = "Linje 1\r\nLinje 2 \xE6\xF8\xE5\x80";
+  AddNote(77, note);
+  Run([&](ui::Dialog& d) { d.PressButton(1); });
+  EXPECT_EQ(StoredNote(77), note);
+}
+
 TEST_F(StoredObjectInfo, ChartInfoButtonLosesTheEdits) {
   AddNote(77, "gammel");
   Run([&](ui::Dialog& d) {
