@@ -1,5 +1,7 @@
 #include "dialogs/ObjectInfo.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -307,6 +309,9 @@ void TLightDlg::SetupWindow() {
 bool TLightDlg::CanClose() {
   TLightDlg*& p = LightBoxPointer(MapWindow());
   if (p == this) p = nullptr;
+  // Nobody holds the box any more: it goes once the button's handler has returned.
+  TLightDlg* self = this;
+  QTimer::singleShot(0, qApp, [self] { delete self; });
   return true;
 }
 

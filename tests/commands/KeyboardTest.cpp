@@ -399,3 +399,20 @@ TEST_F(KeyboardTest, VisibilityOfTheMainWindowIsTakenOnEveryMessage) {
   EXPECT_EQ(MainWindowVisible, MainWindowHandle && !MainWindowHandle->IsIconic() ? 1 : 0);
   EXPECT_EQ(MainWindowVisible, 1);
 }
+
+TEST_F(KeyboardTest, MouseMovesOverTheToolBarReachTheToolTip) {
+  ui::ButtonGadget* zoomIn = App()->ToolBarButton(108);
+  ASSERT_NE(zoomIn, nullptr);
+  ASSERT_NE(App()->Tooltip, nullptr);
+  const ui::Rect r = zoomIn->GetBounds();
+  ui::Msg m;
+  m.window = App()->ToolBar;
+  m.message = ui::WM_MOUSEMOVE;
+  m.lParamPoint = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  App()->ProcessAppMsg(m);
+  EXPECT_EQ(App()->Tooltip->ShownText(), ui::Tooltip::TipText(108));
+  EXPECT_FALSE(App()->Tooltip->ShownText().empty());
+  m.window = Chart();
+  App()->ProcessAppMsg(m);
+  EXPECT_EQ(App()->Tooltip->ShownText(), "") << "off the bar the tip goes";
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cstring>
 #include <string>
 
@@ -109,6 +111,13 @@ TEST_F(StoredObjectInfo, NoteAtTheLimit) {
   EXPECT_EQ(StoredNote(77), full);
 }
 
+TEST_F(StoredObjectInfo, UneditedNoteKeepsItsLinesAndHighBytes) {
+  const std::string note = "Linje 1\r\nLinje 2 \xE6\xF8\xE5\x80";
+  AddNote(77, note);
+  Run([&](ui::Dialog& d) { d.PressButton(1); });
+  EXPECT_EQ(StoredNote(77), note);
+}
+
 TEST_F(StoredObjectInfo, ChartInfoButtonLosesTheEdits) {
   AddNote(77, "gammel");
   Run([&](ui::Dialog& d) {
@@ -209,6 +218,12 @@ TEST(LightBox, ShowsTheLightTextsAndAReopenReplacesTheBox) {
   EXPECT_EQ(LightBoxCounter, 0);
   CloseLightBox(nullptr);
   CloseLightBox(nullptr);  // nothing open: nothing happens
+  box = OpenLightBox(nullptr);
+  ASSERT_NE(box, nullptr);
+  box->CloseWindow(1);  // Enter closes it; the timer no longer sees it
+  EXPECT_TRUE(box->HasEnded());
+  QCoreApplication::processEvents();
+  CloseLightBox(nullptr);
   ClearLightTexts();
 }
 

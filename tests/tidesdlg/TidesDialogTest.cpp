@@ -299,3 +299,23 @@ TEST_F(TidesDialogTest, TideAtShipNearestStationWithin100Miles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TidesDialogTest, PositionWithoutStationShowsAnEmptyDay) {
+  ui::ScriptedDialogs dialogs;
+  dialogs.Push([&](ui::Dialog& d) {
+    auto& t = dynamic_cast<TTideDialog&>(d);
+    EXPECT_EQ(t.Wave()->GetNumPoints(), 0);
+    EXPECT_EQ(Text(d, TTideDialog::kHigh), "0.0 M");
+    t.Graph().Invalidate();
+    t.Graph().UpdateWindow();
+    t.Graph().EvMouseMove(0, {100, 20});
+    EXPECT_EQ(Text(d, 1419), "0.0 M");
+    d.PressButton(1);
+  });
+  TTideDialog d(nullptr, 0, 0, 0, 0.06f);
+  EXPECT_EQ(d.Execute(), 1);
+}
+
+}  // namespace

@@ -114,8 +114,13 @@ TEST(Routing, EnablersAlongTheChainAndTheDefaultForHandledCommands) {
   app.OnCommand(120, [] {});
   child.OnCommandEnable(120, [](CommandEnabler& ce) { ce.SetCheck(CommandEnabler::Checked); ce.Enable(false); });
   app.OnCommand(119, [] {});
+  // Enablers that only set the check mark leave the enabled state to the default.
+  app.OnCommand(122, [] {});
+  child.OnCommandEnable(122, [](CommandEnabler& ce) { ce.SetCheck(CommandEnabler::Checked); });
+  child.OnCommandEnable(124, [](CommandEnabler& ce) { ce.SetCheck(CommandEnabler::Unchecked); });
   struct Case { int id; bool enabled; int check; };
-  for (Case k : {Case{110, true, -1}, Case{120, false, 1}, Case{119, true, -1}, Case{132, false, -1}}) {
+  for (Case k : {Case{110, true, -1}, Case{120, false, 1}, Case{119, true, -1}, Case{132, false, -1},
+                 Case{122, true, 1}, Case{124, false, 0}}) {
     CommandEnabler ce(k.id);
     RouteEnable(app.CommandChain(), ce);
     EXPECT_EQ(ce.IsEnabled(), k.enabled) << k.id;
