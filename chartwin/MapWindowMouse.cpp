@@ -14,6 +14,7 @@
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
+#include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
@@ -297,7 +298,8 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   if (RouteEditState == 3 || LineEditState == 3) return;
 
   if (const int slot = TargetAt(CursorWindowPoint); slot >= 0) {
-    SelectedTarget = slot;
+    NoModalDialog = 0;
+    OpenTargetDialog(this, slot);
     return;
   }
 

@@ -344,8 +344,7 @@ void TimerOwnShipOutputs(TMapWindow& w) {
   }
 }
 
-bool TimerTargetReport(TMapWindow& w) {
-  (void)w;
+bool TimerTargetReport() {
   const bool report = TargetUpdateFlag.load(std::memory_order_acquire) || TargetLostFlag.load(std::memory_order_acquire);
   bool handled = false;
   if (report) {
@@ -442,7 +441,7 @@ void TMapWindow::EvTimer(int /*id*/) {
       chartwin::TimerOwnShipOutputs(*this);
       chartwin::Exchange3DAfterFix(*this);
     }
-    if (pass == kTargetSlots || !chartwin::TimerTargetReport(*this)) break;
+    if (pass == kTargetSlots || !chartwin::TimerTargetReport()) break;
   }
   chartwin::TimerSeabedBlock();
   HalfTick = !HalfTick;

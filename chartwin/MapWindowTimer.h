@@ -65,7 +65,7 @@ TickStep TimerAutoBand(TMapWindow& w);
 TickStep TimerLookAhead(TMapWindow& w);
 void TimerOwnShipOutputs(TMapWindow& w);
 // True when a target report was handled (the pass starts again).
-bool TimerTargetReport(TMapWindow& w);
+bool TimerTargetReport();
 void TimerSeabedBlock();
 
 // Whether a light at client point (lx, ly) with the sector start..end (degrees, both 0 all

@@ -37,6 +37,7 @@
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "chartwin/ChartEngineAccess.h"
+#include "dialogs/TargetDialogs.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
 #include "platform/chart/Objects.h"
@@ -475,6 +476,8 @@ TEST_F(MouseTest, ATargetWithinTwelvePixelsTakesTheClick) {
     Left(centre);
     EXPECT_EQ(ZoomFactor, r.taken ? 1 : 2) << r.offset << " kind " << r.kind;
     EXPECT_EQ(SelectedTarget, r.taken ? 3 : -1) << r.offset << " kind " << r.kind;
+    EXPECT_EQ(window->TargetDialog != nullptr, r.taken) << "the target dialog shows the slot";
+    CloseTargetDialog(window.get());
     window.reset();
     isam::CloseAllFiles();
   }
