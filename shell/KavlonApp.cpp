@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "chartwin/ChartEngineAccess.h"
+#include "dialogs/ObjectInfo.h"
 #include "chartwin/MapWindow.h"
 #include "dialogs/SmallDialogs.h"
 #include "navio/NmeaParser.h"
@@ -122,6 +123,10 @@ KavlonApp::~KavlonApp() {
 }
 
 void KavlonApp::InitMainWindow() {
+  // The information dialogs hand themselves to the pick and the chart query here, so the
+  // program has them whatever the linker keeps of the dialog library.
+  InstallStoredObjectInfoDialog();
+  InstallObjectInfoDialog();
   Client = new KavlonMDIClient();
   Frame = new TMyFrame(WindowTitle, Client);
   if (AsWindow) {
