@@ -36,7 +36,7 @@ const double* ContourDepths(int level);
 class ChartPicture {
  public:
   explicit ChartPicture(chart::TCm93Db* db) : db_(db) {}
-  // Composes into image (made or resized to the spec's size) with the current draw palette;
+  // Composes into image (made or resized to the picture's size) with the current draw palette;
   // returns the number of objects drawn.
   int Compose(const PictureSpec& spec, QImage* image);
 
