@@ -553,14 +553,7 @@ int DataFile::Add(const uint8_t* record, int length) {
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) result = MapError(rc);
   }
-  if (result == kOk) result = BumpGeneration();
-  if (result == kOk) result = Commit();
-  else Rollback();
-  if (result != kOk) {
-    generation_ = savedGen;
-    return result;
-  }
-  Written();
+  if (int rc = EndWrite(result, savedGen)) return rc;
   current_.valid = true;
   current_.deleted = false;
   current_.pos = pos;
@@ -609,16 +602,23 @@ int DataFile::Rewrite(const uint8_t* record, int length) {
       if (rc != SQLITE_DONE) result = MapError(rc);
     }
   }
+  if (int rc = EndWrite(result, savedGen)) return rc;
+  current_.image.assign(record, record + def_.recordLength);
+  current_.length = length;
+  return kOk;
+}
+
+// Ends a writing call's transaction: commits what succeeded, rolls back what did not and
+// gives the generation back, so a failed call leaves no trace in either file.
+int DataFile::EndWrite(int result, int64_t savedGeneration) {
   if (result == kOk) result = BumpGeneration();
   if (result == kOk) result = Commit();
   else Rollback();
   if (result != kOk) {
-    generation_ = savedGen;
+    generation_ = savedGeneration;
     return result;
   }
   Written();
-  current_.image.assign(record, record + def_.recordLength);
-  current_.length = length;
   return kOk;
 }
 
@@ -651,14 +651,7 @@ int DataFile::Delete() {
       if (rc != SQLITE_DONE) result = MapError(rc);
     }
   }
-  if (result == kOk) result = BumpGeneration();
-  if (result == kOk) result = Commit();
-  else Rollback();
-  if (result != kOk) {
-    generation_ = savedGen;
-    return result;
-  }
-  Written();
+  if (int rc = EndWrite(result, savedGen)) return rc;
   current_.deleted = true;   // its image stays: the next walk step continues from its keys
   return kOk;
 }

@@ -87,6 +87,7 @@ class DataFile {
   int Commit();
   void Rollback();
   int BumpGeneration();
+  int EndWrite(int result, int64_t savedGeneration);
   int QueryRows(int keyIndex, Seek seek, const uint8_t* key, int limit, std::vector<Row>& rows);
   int ReadRecord(int64_t pos, std::vector<uint8_t>& data);
   void SetCurrent(const Row& row);
