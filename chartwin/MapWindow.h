@@ -87,6 +87,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CeLines(ui::CommandEnabler& ce);
   void CeBackgroundAnd3D(ui::CommandEnabler& ce);
 
+  // ---- Floating tool boxes ----
+  void OpenLineToolBox();
+  void OpenSymbolToolBox();
+
   // ---- 3D view link ----
   void Cm3DView();
   // The timer's new-view step: a fresh clip for the 3D side, and a closed 3D window noticed.
