@@ -517,6 +517,8 @@ void TMapWindow::FinishPick(bool left) {
       RedrawRequest = 1;
     }
   }
+  // The track and lines dialogs' picks are done with a left click; the right one leaves them.
+  if (left) PickAllTracks = PickAllLines = 0;
   ObjectEditState = 0;
   CursorShapeRequest = 1;
   MouseMode = left && MouseMode == 10 ? 4 : 0;

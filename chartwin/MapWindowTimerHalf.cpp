@@ -21,6 +21,7 @@
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/PickListDialogs.h"
 #include "dialogs/MapDialog.h"
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
@@ -539,6 +540,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerRepaintCountdown(w);
   TimerEventMark(w);
   TimerHelpLine();
+  UpdatePickListAndIndexBox(w);
   UpdateInstrumentBars(w);
   TimerRouteResend();
   TimerCursorShape(w);

@@ -100,6 +100,7 @@ void RegisterDialogTemplates() {
     ui::RegisterDialogTemplate(make());
   RegisterInstrumentBarTemplates();
   RegisterTargetDialogTemplates();
+  RegisterStoredObjectDialogTemplates();
 }
 
 }  // namespace resources
