@@ -216,8 +216,10 @@ class ProgramTest : public ::testing::Test {
     return owners;
   }
 
-  // One half-rate pass of the timer (two ticks).
+  // One half-rate pass of the timer (two ticks). The pointer is taken as moving: a resting
+  // one would bring the chart to it after four passes.
   static void HalfTick() {
+    IdleCounter = -1;
     Chart()->EvTimer(1);
     Chart()->EvTimer(1);
   }
