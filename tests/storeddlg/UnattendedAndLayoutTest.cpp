@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "StoredDialogsFixture.h"
+#include "dialogs/InstrumentBars.h"
 #include "dialogs/SymbolLineDialogs.h"
 #include "dialogs/TrackDialog.h"
 #include "platform/ui/ControlBar.h"
@@ -80,6 +81,7 @@ TEST_F(ProgramTest, DialogPictures) {
     d.PressButton(1);
   });
   Send(125);
+  DepthBarOn = 0;  // no sounder: the automatic depth marks are greyed
   for (int command : {129, 130}) {
     dialogs.Push([&](ui::Dialog& d) {
       save(d);
