@@ -149,3 +149,17 @@ TEST_F(StoredObjectsRound, ThePickListOffersTheRoutesAndEnterStartsFollowingOne)
   EXPECT_EQ(Chart()->PickList, nullptr);
   EXPECT_NE(ObjectIds(kRoute), std::vector<int>{}) << "taking a route stores nothing new";
 }
+
+TEST_F(StoredObjectsRound, ARightClickPicksTheTrackButKeepsTheDialogsRequest) {
+  ui::ScriptedDialogs dialogs;
+  dialogs.Push([](ui::Dialog& d) { d.PressButton(536); });  // "VELG"
+  Send(125);
+  Paint();
+  ASSERT_EQ(ObjectEditState, 1);
+  const ui::Point p = ClientOf(GeoAt(100, 100));
+  Chart()->EvMouseMove(0, p);
+  Chart()->EvRButtonDown(0, p);
+  EXPECT_EQ(SelectedTrackId, first);
+  EXPECT_EQ(PickAllTracks, 1) << "only the left button ends the dialog's pick";
+  EXPECT_EQ(MouseMode, 0);
+}
