@@ -1,6 +1,8 @@
 #include "dialogs/PickListDialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -229,8 +231,11 @@ void PickListKeyDown(TMapWindow& w, KeyAction action) {
     case KeyAction::PickTake: list->CmOk(); break;
     case KeyAction::PickTakeReverse: list->CmReturn(); break;
     case KeyAction::PickClose:
-      delete list;
+      // The key may be on its way to the list's own combo box: the list is forgotten and
+      // hidden now, and deleted once the key has been delivered.
       w.PickList = nullptr;
+      list->ShowWindow(ui::SW_HIDE);
+      QTimer::singleShot(0, qApp, [list] { delete list; });
       // An abandoned pick is not offered again: the list opens once per request.
       PickAllTracks = 0;
       PickAllLines = 0;

@@ -1,6 +1,8 @@
 // The pick list and the index-line box of the running program: the timer creating and
 // deleting them, the walk filling the list, the pick-list keys, taking an entry, and the index
 // distance steps.
+#include <QCoreApplication>
+
 #include "StoredDialogsFixture.h"
 
 using namespace storeddlg;
@@ -123,8 +125,11 @@ TEST_F(PickListTest, KeysDriveTheOpenList) {
     RouteEditState = 1;
     RouteReloadPending = 1;
     MouseMode = 9;
+    TListDlg* closing = Chart()->PickList;
     Key(close);
     EXPECT_EQ(Chart()->PickList, nullptr) << close;
+    EXPECT_FALSE(closing->Widget()->isVisible()) << "gone from the chart at once";
+    QCoreApplication::processEvents();  // and deleted once the key is through
     EXPECT_EQ(PickListKind, 0);
     EXPECT_EQ(MouseMode, 0);
     EXPECT_EQ(RouteEditState, 0);
