@@ -129,13 +129,13 @@ TEST_F(PickListTest, KeysDriveTheOpenList) {
     Key(close);
     EXPECT_EQ(Chart()->PickList, nullptr) << close;
     EXPECT_FALSE(closing->Widget()->isVisible()) << "gone from the chart at once";
-    QCoreApplication::processEvents();  // and deleted once the key is through
     EXPECT_EQ(PickListKind, 0);
     EXPECT_EQ(MouseMode, 0);
     EXPECT_EQ(RouteEditState, 0);
     EXPECT_EQ(RouteReloadPending, 0);
     EXPECT_EQ(RedrawRequest, 5);
     EXPECT_EQ(CursorShapeRequest, 1);
+    QCoreApplication::processEvents();  // the list is deleted once the key is through
     NewObjectInfoOn = 1;
     HalfTick();
     EXPECT_EQ(Chart()->PickList, nullptr) << "an abandoned pick is not offered again";
