@@ -473,6 +473,9 @@ Window* Window::FromPoint(Point screen) {
 // ---- DCs on a window ----
 
 PaintDC::PaintDC(Window& w) : DC(w.Surface()), window_(w), erase_(false), rect_(w.GetClientRect()) {
+  // A kept DC that drew outside painting still holds the surface: it lets go first, or the
+  // paint would draw nothing.
+  for (DC* dc : w.dcs_) dc->Flush();
   w.dcs_.push_back(this);
   if (w.erasePending_) {
     if (w.hasBackground_) {

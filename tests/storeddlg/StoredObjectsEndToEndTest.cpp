@@ -21,7 +21,7 @@ class StoredObjectsRound : public ProgramTest {
     ProgramTest::SetUp();
     first = StoreObject(kTrack, {{-200, 100}, {-100, 100}, {0, 100}, {100, 100}, {200, 100}}, kMorning, "Ut", 1);
     second = StoreObject(kTrack, {{-200, -100}, {-100, -100}, {0, -100}, {100, -100}, {200, -100}}, kThreeDaysOn,
-                         "Hjem", 1);
+                         "Hjem", 3);
     north = StoreObject(kRoute, {{-150, 200}, {0, 220}, {150, 200}}, kMorning, "Nordleia");
     south = StoreObject(kRoute, {{-150, -200}, {0, -220}, {150, -200}}, kMorning, "S\xF8rleia");  // Windows-1252
     TrackColour = 1;
@@ -162,4 +162,67 @@ TEST_F(StoredObjectsRound, ARightClickPicksTheTrackButKeepsTheDialogsRequest) {
   EXPECT_EQ(SelectedTrackId, first);
   EXPECT_EQ(PickAllTracks, 1) << "only the left button ends the dialog's pick";
   EXPECT_EQ(MouseMode, 0);
+}
+
+TEST_F(StoredObjectsRound, SelectionByColourShowsOnlyTracksOfThatColour) {
+  Paint();
+  const QRgb water = PixelAt(-50, 100);
+  ui::ScriptedDialogs dialogs;
+  dialogs.Push([](ui::Dialog& d) {
+    d.PressButton(530);  // "Farge"
+    d.PressButton(535);  // "Nytt"
+  });
+  dialogs.Push([](ui::Dialog& d) {
+    d.EvCommand(806, kSwatchClicked);  // the third colour, the second track's
+    d.PressButton(1);
+  });
+  Send(125);
+  EXPECT_EQ(TrackFilterByColour, 1);
+  EXPECT_EQ(TrackFilterColour, 3);
+  Paint();
+  EXPECT_NE(PixelAt(-50, -100), water) << "the track of the chosen colour is drawn";
+  EXPECT_EQ(PixelAt(-50, 100), water) << "the other colour is hidden";
+}
+
+TEST_F(StoredObjectsRound, SletteDeletesTheSelectedTrackWithItsPointsAtTheClick) {
+  SelectedTrackId = first;
+  ui::ScriptedDialogs dialogs;
+  dialogs.Push([](ui::Dialog& d) { d.PressButton(537); });  // "SLETTE" of the stored tracks
+  Send(125);
+  ASSERT_EQ(StoredObjectMode, 1);
+  Paint();
+  Click(ClientOf(GeoAt(0, 100)));
+  EXPECT_FALSE(HasObject(kTrack, first));
+  EXPECT_TRUE(HasObject(kTrack, second));
+  for (int owner : PointOwners()) EXPECT_NE(owner, first) << "no point of the deleted track is left";
+  EXPECT_EQ(PointOwners().size(), 11u) << "the other track's and the routes' points stay";
+}
+
+TEST_F(StoredObjectsRound, LagreStoresTheRecentTrackWithTheNextFix) {
+  ClearTrackRing();
+  for (int i = 0; i < 10; ++i) {
+    const chart::GeoPoint g = GeoAt(-150 + 20 * i, -40);
+    TrackRingLat[i] = chart::nrm2deg(g.y);
+    TrackRingLon[i] = chart::nrm2deg(g.x);
+    TrackRingTime[i] = static_cast<uint32_t>(kMorning + 60 * i);
+  }
+  TrackRingIndex = 10;
+  const size_t before = ObjectIds(kTrack).size();
+  ui::ScriptedDialogs dialogs;
+  dialogs.Push([](ui::Dialog& d) { d.PressButton(516); });  // "LAGRE" of the recent track
+  Send(125);
+  ASSERT_EQ(TrackSaveRequest, 1);
+  {
+    const chart::GeoPoint g = GeoAt(60, -40);
+    NavDataLock lock(NavDataMutex);
+    NavRecord.latitude = chart::nrm2deg(g.y);
+    NavRecord.longitude = chart::nrm2deg(g.x);
+    NavRecord.fixQuality = 1;
+    NavRecord.sog = 0;
+  }
+  NewFixFlag = 1;
+  Chart()->EvTimer(1);
+  EXPECT_EQ(ObjectIds(kTrack).size(), before + 1) << "the ring is a stored track now";
+  ClearTrackRing();
+  TrackSaveRequest = 0;
 }
