@@ -122,6 +122,8 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::SelectRoute:
       w.DispatchCommand(kSelectRouteCommand);
       ui::SetCursorPos(350, 125);
+      // The routes are offered at once: the list the command opened shows its entries.
+      if (w.PickList) w.PickList->List.ShowDropDown(true);
       break;
     case KeyAction::NextColourScheme: {
       const int scheme = ColourScheme >= 3 ? 0 : ColourScheme + 1;

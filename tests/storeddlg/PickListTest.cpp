@@ -100,6 +100,7 @@ TEST_F(PickListTest, KeysDriveTheOpenList) {
   ZoomFactor = 1;
   Key(ui::VK_NEXT);  // Page Down is no key of the list
   EXPECT_EQ(ZoomFactor, 1);
+  EXPECT_TRUE(list->List.GetDroppedState()) << "any key first opens the list's drop-down";
   const Step steps[] = {{ui::VK_DOWN, 1, 0, 1}, {'2', 2, 0, 1}, {ui::VK_UP, 1, 0, 1}, {'8', 0, 0, 1}};
   for (const Step& s : steps) {
     Key(s.key);
