@@ -235,7 +235,10 @@ void PickListKeyDown(TMapWindow& w, KeyAction action) {
       // hidden now, and deleted once the key has been delivered.
       w.PickList = nullptr;
       list->ShowWindow(ui::SW_HIDE);
-      QTimer::singleShot(0, qApp, [list] { delete list; });
+      // (A chart window gone by then takes nothing with it: the list is left alone.)
+      QTimer::singleShot(0, qApp, [list, window = &w] {
+        if (TheMapWindow == window) delete list;
+      });
       // An abandoned pick is not offered again: the list opens once per request.
       PickAllTracks = 0;
       PickAllLines = 0;
