@@ -60,14 +60,20 @@ TEST_F(ProgramTest, TemplatesKeepTheirControlsApartAndInside) {
   }
 }
 
-// With FEROLUND_DIALOG_PICTURES naming a folder, each dialog as the navigator sees it is saved
-// there (for looking at under a real display).
-TEST_F(ProgramTest, DialogPictures) {
+// Each dialog shows at least its template's size; with FEROLUND_DIALOG_PICTURES naming a folder
+// the pictures are saved there (for looking at under a real display).
+TEST_F(ProgramTest, DialogsShowAtTheirTemplatesSize) {
   const char* folder = std::getenv("FEROLUND_DIALOG_PICTURES");
-  if (!folder) GTEST_SKIP() << "no picture folder asked for";
-  auto save = [folder](ui::Dialog& d) {
-    if (d.Widget()) d.Widget()->grab().save(QString::fromStdString(std::string(folder) + "/dialog" +
-                                                                   std::to_string(d.ResourceId()) + ".png"));
+  std::vector<int> shown;
+  auto save = [&](ui::Dialog& d) {
+    ASSERT_NE(d.Widget(), nullptr) << d.ResourceId();
+    const QPixmap picture = d.Widget()->grab();
+    const ui::DialogTemplate* t = d.Template();
+    EXPECT_GE(picture.width(), ui::DialogUnitsToPixelsX(t->w)) << d.ResourceId();
+    EXPECT_GE(picture.height(), ui::DialogUnitsToPixelsY(t->h)) << d.ResourceId();
+    shown.push_back(d.ResourceId());
+    if (folder)
+      picture.save(QString::fromStdString(std::string(folder) + "/dialog" + std::to_string(d.ResourceId()) + ".png"));
   };
   TrackRingIndex = 12;
   NewLegIndexDistance = 35;
@@ -100,4 +106,5 @@ TEST_F(ProgramTest, DialogPictures) {
   ASSERT_NE(Chart()->IndexBox, nullptr);
   save(*Chart()->IndexBox);
   BearingMode = 0;
+  EXPECT_EQ(shown, (std::vector<int>{5, 8, 6, 7, 13, 17}));
 }
