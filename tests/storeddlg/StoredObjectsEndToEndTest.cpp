@@ -147,7 +147,20 @@ TEST_F(StoredObjectsRound, ThePickListOffersTheRoutesAndEnterStartsFollowingOne)
   EXPECT_EQ(RouteActivationPending, 0);
   EXPECT_EQ(RouteEditState, 1) << "the route is followed";
   EXPECT_EQ(Chart()->PickList, nullptr);
-  EXPECT_NE(ObjectIds(kRoute), std::vector<int>{}) << "taking a route stores nothing new";
+  // The next fix is steered along it.
+  WaypointDistance = 0;
+  {
+    const chart::GeoPoint g = GeoAt(-200, -150);
+    NavDataLock lock(NavDataMutex);
+    NavRecord.latitude = chart::nrm2deg(g.y);
+    NavRecord.longitude = chart::nrm2deg(g.x);
+    NavRecord.fixQuality = 1;
+    NavRecord.sog = 0;
+  }
+  NewFixFlag = 1;
+  Chart()->EvTimer(1);
+  EXPECT_GT(WaypointDistance, 0.0f) << "route following works on the new fix";
+  EXPECT_EQ(ObjectIds(kRoute).size(), 2u) << "taking a route stores nothing new";
 }
 
 TEST_F(StoredObjectsRound, ARightClickPicksTheTrackButKeepsTheDialogsRequest) {
