@@ -427,6 +427,58 @@ TEST_F(MapWindowTimerTest, TripDistanceGrowsByStepsUnderTenMiles) {
   }
 }
 
+TEST_F(MapWindowTimerTest, AFixStepsTheFollowedRouteOnlyWhileItIsFollowed) {
+  // Two rows north of the ship; the waypoint is 0 (behind, passed) then 1.
+  auto setRoute = [] {
+    NavDataLock lock(NavDataMutex);
+    RoutePointCount = 2;
+    RoutePoints[0] = TWaypoint{};
+    RoutePoints[0].longitude = chart::deg2nrm(kLon);
+    RoutePoints[0].latitude = chart::deg2nrm(kLat);
+    RoutePoints[1] = RoutePoints[0];
+    RoutePoints[1].latitude = chart::deg2nrm(kLat + 0.5);
+    double d = 0, b = 0;
+    RangeBearing(d, b, {RoutePoints[0].longitude, RoutePoints[0].latitude},
+                 {RoutePoints[1].longitude, RoutePoints[1].latitude});
+    RoutePoints[0].legDistance = static_cast<float>(d);
+    RoutePoints[0].legBearing = static_cast<float>(b);
+  };
+  struct Case {
+    const char* what;
+    int32_t routeId;
+    int editState;
+    bool follows;
+  } cases[] = {
+      {"a route followed", 7, 1, true},
+      {"a route being drawn", 7, 2, false},
+      {"no route", 0, 1, false},
+  };
+  const int band = ChartBand;
+  ChartBand = 3;
+  for (const Case& c : cases) {
+    setRoute();
+    ActiveRouteId = c.routeId;
+    RouteEditState = c.editState;
+    RouteActivationPending = 0;
+    ActiveWaypoint = 1;
+    WaypointDistance = -1.0f;
+    Fix(kLon + 0.01, kLat + 0.1);
+    Ticks(1);
+    if (c.follows) {
+      double d = 0, b = 0;
+      RangeBearing(d, b, Own(), {RoutePoints[1].longitude, RoutePoints[1].latitude});
+      EXPECT_NEAR(WaypointDistance, d, 1e-4) << c.what;
+      EXPECT_NEAR(WaypointBearing, b, 1e-3) << c.what;
+    } else {
+      EXPECT_EQ(WaypointDistance, -1.0f) << c.what;
+    }
+  }
+  ChartBand = band;
+  ActiveRouteId = 0;
+  RouteEditState = 0;
+  RoutePointCount = 0;
+}
+
 TEST_F(MapWindowTimerTest, FollowShipRecentringEndsTheTick) {
   FollowShip = 1;
   const double lon = kLon + 0.05, lat = kLat;  // well beyond the slow re-centring limit
