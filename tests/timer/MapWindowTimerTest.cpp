@@ -20,6 +20,7 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/MapDialog.h"
+#include "dialogs/ObjectInfo.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaOutput.h"
 #include "navio/NmeaParser.h"
@@ -477,6 +478,16 @@ TEST_F(MapWindowTimerTest, AFixStepsTheFollowedRouteOnlyWhileItIsFollowed) {
   ActiveRouteId = 0;
   RouteEditState = 0;
   RoutePointCount = 0;
+}
+
+TEST_F(MapWindowTimerTest, TheLightBoxClosesByItselfAfterTenSeconds) {
+  ASSERT_NE(OpenLightBox(window.get()), nullptr);
+  ASSERT_NE(window->LightBox, nullptr);
+  Ticks(2 * 50);  // fifty half ticks: still open
+  EXPECT_NE(window->LightBox, nullptr);
+  Ticks(2 * 2);
+  EXPECT_EQ(window->LightBox, nullptr);
+  EXPECT_EQ(LightBoxCounter, 0);
 }
 
 TEST_F(MapWindowTimerTest, FollowShipRecentringEndsTheTick) {
