@@ -314,6 +314,12 @@ void TToolDlg::SetupWindow() {
   if (CopyRequest.Pending()) CmExecuteCopy();
 }
 
+int TToolDlg::PageOfControl(int id) {
+  for (int p = 0; p < 6; ++p)
+    if (std::find(kPages[p].begin(), kPages[p].end(), id) != kPages[p].end()) return p;
+  return -1;
+}
+
 void TToolDlg::ShowPage(int page) {
   SaveNoteIfChanged();
   os::SetCurrentDirectory(ProgramFolder);
@@ -618,13 +624,14 @@ void TToolDlg::CmTideAuto() {
 void TToolDlg::CmLogText() {
   if (LogWindowOpen()) return;
   const std::string name = logList_.GetText();
-  if (name.empty()) return;
+  if (name.size() < 5 || name.find('"') != std::string::npos) return;
   ReleaseDialogCursor();
   std::snprintf(logTitles_[0], sizeof logTitles_[0], "%s%s", name.substr(0, name.size() - 4).c_str(),
                 kWordProcessorSuffix);
   std::snprintf(logTitles_[1], sizeof logTitles_[1], "%s%s", name.c_str(), kWordProcessorSuffix);
   // The name goes to the viewer as one argument of its own, never through a shell.
-  os::StartProcess(std::string(kWordProcessor) + " \"" + os::MapPath(std::string("log\\") + name) + "\"", logViewer_,
+  os::StartProcess(std::string(kWordProcessor) + " \"" + os::MapPath(std::string(ProgramFolder) + "\\log\\" + name) + "\"",
+                   logViewer_,
                    ProgramFolder);
 }
 

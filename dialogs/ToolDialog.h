@@ -71,6 +71,8 @@ class TToolDlg : public TMapDialog {
   void EvCommand(int id, int notifyCode) override;
   bool EvUpDownDelta(int id, int delta) override;
 
+  // The page (0..5) a control belongs to; -1 for OK and the tab strip.
+  static int PageOfControl(int id);
   // Shows and enables the controls of one page (0..5) and hides the others'.
   void ShowPage(int page);
   int CurrentPage() const { return tabs_.GetSel(); }
