@@ -137,7 +137,7 @@ TEST_F(ToolDialogProgram, TabsAndPagesShowOnePageAtATime) {
     EXPECT_EQ(DataFilePath[0], 0);
     EXPECT_TRUE(d.Note().GetText().empty());
     EXPECT_EQ(std::string(d.LogWindowTitle(0)), "!NoWin!");
-    d.PressButton(2);
+    d.CmCancel();  // the close box: no Cancel button on this dialog
   });
 }
 
@@ -148,7 +148,7 @@ TEST_F(ToolDialogProgram, WithoutThe3DLibraryTheFirstTabIsEmpty) {
     EXPECT_EQ(d.CurrentPage(), 0) << "the 2D background opens the first tab";
     for (int id : {TToolDlg::kMinDepth, TToolDlg::kStart, TToolDlg::kTexts, TToolDlg::kExportOut})
       EXPECT_FALSE(d.GetControl(id)->IsWindowEnabled()) << id;
-    d.PressButton(2);
+    d.CmCancel();  // the close box: no Cancel button on this dialog
   });
   ChartBackground2D = 0;
 }
@@ -284,7 +284,7 @@ TEST_F(ToolDialogProgram, CancelStoresNothing) {
   Run([](TToolDlg& d) {
     On<ui::UpDown>(d, TToolDlg::kCourseVectorSpin)->StepUp();
     On<ui::CheckBox>(d, TToolDlg::kTexts)->Click();
-    d.PressButton(2);
+    d.CmCancel();  // the close box: no Cancel button on this dialog
   });
   EXPECT_EQ(CourseVectorMinutes, 6);
   EXPECT_EQ(ChartTexts, 1);
@@ -447,7 +447,7 @@ TEST_F(ToolDialogProgram, StepLaddersAndTheirEnds) {
       row.delta > 0 ? spin->StepUp() : spin->StepDown();
       EXPECT_EQ(d.GetControl(row.edit)->GetText(), row.to) << row.spin << " from " << row.from;
     }
-    d.PressButton(2);
+    d.CmCancel();  // the close box: no Cancel button on this dialog
   });
 }
 
@@ -495,7 +495,7 @@ TEST_F(ToolDialogProgram, TideAutoWithoutAFixDoesNothing) {
     d.Tabs().Choose(1);
     Press(d, TToolDlg::kTideAuto);
     stillOpen = !d.HasEnded();
-    d.PressButton(2);
+    d.CmCancel();  // the close box: no Cancel button on this dialog
   });
   EXPECT_TRUE(stillOpen);
 }
