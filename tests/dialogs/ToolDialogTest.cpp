@@ -14,8 +14,10 @@
 #include "chartwin/MapWindow.h"
 #include "dialogs/ToolDialog.h"
 #include "navio/NavRecords.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Process.h"
 #include "platform/ui/ControlBar.h"
+#include "routes/ShapeEditing.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/MdiClient.h"
@@ -50,6 +52,8 @@ class ToolDialogProgram : public ::testing::Test {
     std::filesystem::create_directories(folder_ + "/log");
     std::filesystem::create_directories(folder_ + "/data");
     std::strcpy(ProgramFolder, folder_.c_str());
+    // The backups' work files go to the dictionary folder.
+    std::snprintf(DictionaryFolder, sizeof DictionaryFolder, "%s", folder_.c_str());
     std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
     const char* names[4] = {"id", "point", "info", "seadpt"};
     for (int i = 0; i < 4; ++i)
@@ -547,6 +551,56 @@ TEST_F(ToolDialogProgram, LogViewerHoldsTheDialogOpenAndSletteDeletesTheFile) {
   EXPECT_EQ(started[1], folder_ + "/log/log251218.txt");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/log/log251218.txt"));
   SurveyRecording = 0;
+}
+
+// The export area drawn on the chart comes back to the dialog: the first opening closes for
+// the rectangle, the chart's second corner takes the area and issues command 136 again, and
+// the dialog resumes on the data page and copies to the diskette.
+TEST_F(ToolDialogProgram, MarkedAreaReopensTheDialogAndFinishesTheCopy) {
+  std::filesystem::create_directories(folder_ + "/A");
+  os::SetRemovableMediaFolder(folder_ + "/A");
+  TrackDisplayOn = 1;  // tracks of an area are those shown on the chart
+  ui::ScriptedDialogs fake;
+  fake.Push([](ui::Dialog& dialog) {
+    auto& d = static_cast<TToolDlg&>(dialog);
+    d.Tabs().Choose(4);
+    d.PressButton(TToolDlg::kSelectArea);
+    d.PressButton(TToolDlg::kTracks);
+    d.PressButton(TToolDlg::kExecute);  // headless: "Marker rektangel !" answers OK
+  });
+  bool resumedOnDataPage = false;
+  fake.Push([&](ui::Dialog& dialog) {
+    auto& d = static_cast<TToolDlg&>(dialog);
+    resumedOnDataPage = d.CurrentPage() == 4 && d.Get<ui::CheckBox>(TToolDlg::kSelectArea)->GetCheck() == ui::BF_CHECKED &&
+                        d.Get<ui::CheckBox>(TToolDlg::kTracks)->GetCheck() == ui::BF_CHECKED;
+    d.PressButton(1);
+  });
+  TheMapWindow->DispatchCommand(136);
+  ASSERT_EQ(fake.results, std::vector<int>{2});
+  ASSERT_TRUE(CopyRequest.Pending());
+  EXPECT_EQ(EditObjectType, 7);
+  EXPECT_EQ(EditBusy, 1);
+
+  const chart::GeoPoint a{chart::deg2nrm(10.05), chart::deg2nrm(59.0)};
+  const chart::GeoPoint b{chart::deg2nrm(10.0), chart::deg2nrm(59.02)};
+  TMapWindow& w = *TheMapWindow;
+  CursorPosition = a;
+  w.PathPointCounter = 1;
+  AddShapeElement(w, 1);
+  CursorPosition = b;
+  w.PathPointCounter = 2;
+  AddShapeElement(w, 1);
+
+  EXPECT_EQ(fake.shown, (std::vector<int>{11, 11}));
+  EXPECT_TRUE(resumedOnDataPage);
+  EXPECT_FALSE(CopyRequest.Pending());
+  EXPECT_EQ(ExportArea, (chart::GeoRect{b.x, a.y, a.x, b.y}));
+  EXPECT_EQ(EditObjectType, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/A/ferolv.zip") || std::filesystem::exists(folder_ + "/A/FEROLV.ZIP"));
+  EXPECT_EQ(NoModalDialog, 1);
+  ExportArea = chart::kWorldRect;
+  TrackDisplayOn = 0;
+  os::SetRemovableMediaFolder("");
 }
 
 }  // namespace
