@@ -29,12 +29,12 @@ ui::DialogTemplate ToolDialogTemplate() {
   c.push_back({K::Edit, 11006, "", 50, 61, 20, 12});
   c.push_back({K::UpDown, 11007, "", 70, 61, 10, 12, buddy});
   c.push_back({K::Static, 11041, "Koter", 12, 81, 30, 8});
-  c.push_back({K::ComboBox, 11008, "", 44, 79, 46, 70, list});
+  c.push_back({K::ComboBox, 11008, "", 44, 78, 50, 13, list});
   c.push_back({K::AutoCheckBox, 11013, "", 12, 97, 10, 10});
   c.push_back({K::Edit, 11017, "", 26, 96, 28, 12});
   c.push_back({K::UpDown, 11018, "", 54, 96, 10, 12});
   c.push_back({K::AutoCheckBox, 11014, "2D relieff", 12, 115, 60, 10});
-  c.push_back({K::ComboBox, 11009, "", 74, 114, 54, 70, list});
+  c.push_back({K::ComboBox, 11009, "", 74, 113, 56, 13, list});
   c.push_back({K::AutoCheckBox, 11016, "Merke oppmålt", 12, 131, 80, 10});
   c.push_back({K::GroupBox, 11034, "tolke slaggrunnslinje", 12, 146, 118, 26});
   c.push_back({K::AutoRadioButton, 11035, "5", 20, 157, 26, 10, G});
@@ -46,15 +46,15 @@ ui::DialogTemplate ToolDialogTemplate() {
   c.push_back({K::AutoRadioButton, 11031, "Detalj", 244, 33, 44, 10});
   c.push_back({K::Button, 11032, "START", 148, 48, 66, 14, G});
   c.push_back({K::Button, 11033, "STOPP", 224, 48, 66, 14});
-  c.push_back({K::Static, 11019, "Tidevann", 140, 80, 70, 8});
-  c.push_back({K::Edit, 11023, "", 214, 78, 30, 12, ui::ES_READONLY});
-  c.push_back({K::Static, 11022, "NO REF.", 248, 80, 56, 8});
-  c.push_back({K::Static, 11020, "Transducer dybde", 140, 98, 70, 8});
-  c.push_back({K::Edit, 11024, "", 214, 96, 30, 12});
-  c.push_back({K::UpDown, 11025, "", 244, 96, 10, 12});
-  c.push_back({K::Static, 11021, "Korreksjon (metro etc.)", 140, 116, 72, 8});
-  c.push_back({K::Edit, 11026, "", 214, 114, 30, 12});
-  c.push_back({K::UpDown, 11027, "", 244, 114, 10, 12});
+  c.push_back({K::Static, 11019, "Tidevann", 140, 80, 80, 8});
+  c.push_back({K::Edit, 11023, "", 222, 78, 28, 12, ui::ES_READONLY});
+  c.push_back({K::Static, 11022, "NO REF.", 254, 80, 48, 8});
+  c.push_back({K::Static, 11020, "Transducer dybde", 140, 98, 80, 8});
+  c.push_back({K::Edit, 11024, "", 222, 96, 28, 12});
+  c.push_back({K::UpDown, 11025, "", 250, 96, 10, 12});
+  c.push_back({K::Static, 11021, "Korreksjon (metro etc.)", 140, 116, 80, 8});
+  c.push_back({K::Edit, 11026, "", 222, 114, 28, 12});
+  c.push_back({K::UpDown, 11027, "", 250, 114, 10, 12});
 
   // ---- "Kart" ----
   c.push_back({K::GroupBox, 11101, "Fyr / Lykter", 12, 22, 140, 50});
@@ -156,7 +156,7 @@ ui::DialogTemplate ToolDialogTemplate() {
   c.push_back({K::AutoRadioButton, 11504, "1 time", 20, 67, 70, 10});
   c.push_back({K::AutoRadioButton, 11505, "4 time", 20, 80, 70, 10});
   c.push_back({K::GroupBox, 11506, "Dato", 112, 22, 120, 74, G});
-  c.push_back({K::ComboBox, 11507, "", 120, 34, 104, 80, list});
+  c.push_back({K::ComboBox, 11507, "", 120, 34, 104, 13, list});
   c.push_back({K::Button, 11508, "TEKST", 120, 54, 48, 14});
   c.push_back({K::Button, 11509, "SLETTE", 176, 54, 48, 14});
 

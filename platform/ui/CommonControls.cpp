@@ -1,5 +1,6 @@
 #include "platform/ui/CommonControls.h"
 
+#include <QFrame>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabBar>
@@ -8,13 +9,31 @@
 namespace ui {
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The strip on top of a framed pane on which the pages' controls lie.
+class TabBox : public QWidget {
+ public:
+  explicit TabBox(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)), pane(new QFrame(this)) {
+    pane->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    bar->setExpanding(false);
+    bar->setDrawBase(false);
+    bar->raise();
+  }
+  void resizeEvent(QResizeEvent*) override {
+    const int h = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width(), h);
+    pane->setGeometry(0, h - 1, width(), std::max(height() - h + 1, 1));
+  }
+  QTabBar* bar;
+  QFrame* pane;
+};
 }  // namespace
 
 // ---- TabControl ----
 
 int TabControl::Add(const std::string& name) {
   names_.push_back(name);
-  if (auto* t = qobject_cast<QTabBar*>(Inner())) {
+  if (auto* t = Bar()) {
     filling_ = true;
     t->addTab(Q(name));
     t->setCurrentIndex(sel_);
@@ -29,7 +48,7 @@ std::string TabControl::GetName(int index) const {
 
 void TabControl::SetSel(int index) {
   sel_ = index >= 0 && index < GetCount() ? index : -1;
-  if (auto* t = qobject_cast<QTabBar*>(Inner())) {
+  if (auto* t = Bar()) {
     filling_ = true;
     t->setCurrentIndex(sel_);
     filling_ = false;
@@ -42,10 +61,11 @@ void TabControl::Choose(int index) {
   Notify(TCN_SELCHANGE);
 }
 
+QTabBar* TabControl::Bar() const { return Inner() ? static_cast<TabBox*>(Inner())->bar : nullptr; }
+
 QWidget* TabControl::MakeInner(QWidget* host) {
-  auto* t = new QTabBar(host);
-  t->setExpanding(false);
-  t->setDrawBase(true);
+  auto* box = new TabBox(host);
+  QTabBar* t = box->bar;
   t->setFocusPolicy(Qt::StrongFocus);
   for (const std::string& n : names_) t->addTab(Q(n));
   t->setCurrentIndex(sel_);
@@ -54,7 +74,9 @@ QWidget* TabControl::MakeInner(QWidget* host) {
     sel_ = index;
     Notify(TCN_SELCHANGE);
   });
-  return t;
+  box->setFocusProxy(t);
+  box->setFocusPolicy(Qt::StrongFocus);
+  return box;
 }
 
 // ---- Slider ----

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Controls.h"
 
+class QTabBar;
+
 namespace ui {
 
 // Notification code of a tab strip whose selection the user changed.
@@ -28,6 +30,7 @@ class TabControl : public Control {
   QWidget* MakeInner(QWidget* host) override;
 
  private:
+  QTabBar* Bar() const;
   std::vector<std::string> names_;
   int sel_ = -1;
   bool filling_ = false;
