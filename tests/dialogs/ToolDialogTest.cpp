@@ -492,6 +492,33 @@ TEST_F(ToolDialogProgram, SurveyButtonsCloseWithEverythingStored) {
   SeabedBlockFlag = 0;
 }
 
+// With the 2D background on, closing hands the settings to the 3D side: the view record and
+// the "settings" bit of status word A.
+TEST_F(ToolDialogProgram, ClosingHandsTheSettingsToThe3DSide) {
+  static int statusA, records;
+  statusA = 0x1;
+  records = 0;
+  _tGetStatA = [] { return statusA; };
+  _tPutStatA = [](int v) { statusA = v; };
+  _tGetRec = [](void*, int) {};
+  _tPutRec = [](void*, int) { ++records; };
+  ChartBackground2D = 1;
+  Run([](TToolDlg& d) {
+    EXPECT_EQ(d.CurrentPage(), 0);
+    d.PressButton(1);
+  });
+  EXPECT_EQ(statusA, 0x1 | 0x4);
+  EXPECT_GE(records, 1);
+  statusA = 0;
+  ChartBackground2D = 0;
+  Run([](TToolDlg& d) { d.PressButton(1); });
+  EXPECT_EQ(statusA, 0) << "no 2D background, no 3D view: nothing to tell";
+  _tGetStatA = nullptr;
+  _tPutStatA = nullptr;
+  _tGetRec = nullptr;
+  _tPutRec = nullptr;
+}
+
 TEST_F(ToolDialogProgram, TideAutoWithoutAFixDoesNothing) {
   GpsAlive = 0;
   bool stillOpen = false;
@@ -502,6 +529,16 @@ TEST_F(ToolDialogProgram, TideAutoWithoutAFixDoesNothing) {
     d.CmCancel();  // the close box: no Cancel button on this dialog
   });
   EXPECT_TRUE(stillOpen);
+  // A fix, but no tide station within 100 Nm (none loaded here): still nothing.
+  GpsAlive = 1;
+  stillOpen = false;
+  Run([&](TToolDlg& d) {
+    Press(d, TToolDlg::kTideAuto);
+    stillOpen = !d.HasEnded();
+    d.CmCancel();
+  });
+  EXPECT_TRUE(stillOpen);
+  GpsAlive = 0;
 }
 
 // A log file shown in the viewer keeps the dialog open: START sets the recording state, but
