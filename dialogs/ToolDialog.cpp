@@ -185,17 +185,18 @@ void TToolDlg::SetupWindow() {
   toleranceSpin_.SetRange(1, 100);
 
   // ---- "2D / 3D" ----
-  minValue_ = View3DSettings[kView3DMinDepth];
-  maxValue_ = View3DSettings[kView3DMaxDepth];
-  if (minValue_ >= maxValue_) maxValue_ = 0;
-  if (maxValue_ == 0) maxValue_ = 1100;
-  minDepth_.SetText(DepthText(minValue_, 0));
-  maxDepth_.SetText(DepthText(maxValue_, 1100));
+  {
+    const int minimum = View3DSettings[kView3DMinDepth];
+    int maximum = View3DSettings[kView3DMaxDepth];
+    if (minimum >= maximum) maximum = 0;
+    if (maximum == 0) maximum = 1100;  // automatic, inside the dialog
+    minDepth_.SetText(DepthText(minimum, 0));
+    maxDepth_.SetText(DepthText(maximum, 1100));
+  }
   const int factor = View3DSettings[kView3DDepthFactor];
   factorSpin_.SetPos(factor);
   depthFactor_.SetText(std::to_string(factor));
-  contourValue_ = View3DSettings[kView3DContourInterval];
-  contour_.SetText(std::to_string(contourValue_));
+  contour_.SetText(std::to_string(View3DSettings[kView3DContourInterval].load()));
   contourColour_.ClearList();
   for (const char* s : {"sort", "grå", "hvit", "blå", "grønn", "brun"}) contourColour_.AddString(s);
   contourColour_.SetSelIndex(View3DSettings[kView3DColour]);
@@ -215,10 +216,8 @@ void TToolDlg::SetupWindow() {
     std::snprintf(buf, sizeof buf, "%.1f", tide);
     tideHeight_.SetText(buf);
   }
-  transducerCm_ = View3DSettings[kView3DTransducerDepth];
-  correctionCm_ = View3DSettings[kView3DTransducerCorrection];
-  transducer_.SetText(Metres(transducerCm_));
-  correction_.SetText(Metres(correctionCm_));
+  transducer_.SetText(Metres(View3DSettings[kView3DTransducerDepth]));
+  correction_.SetText(Metres(View3DSettings[kView3DTransducerCorrection]));
 
   // ---- "Kart" ----
   SetChecked(kLightsDay, LightsOnDayChart);
@@ -387,7 +386,6 @@ void TToolDlg::StepMinDepth(int delta) {
     if (v >= s) v -= s;
   }
   if (v < 5) v = 0;
-  minValue_ = v;
   minDepth_.SetText(DepthText(v, 0));
 }
 
@@ -403,7 +401,6 @@ void TToolDlg::StepMaxDepth(int delta) {
     if (v >= s && v > minimum + s) v -= s;
   }
   if (v > 1000) v = 1100;
-  maxValue_ = v;
   maxDepth_.SetText(DepthText(v, 1100));
 }
 
@@ -416,20 +413,17 @@ void TToolDlg::StepContour(int delta) {
     const long i = at - kLadder;
     next = delta > 0 ? kLadder[std::min<long>(i + 1, 7)] : kLadder[std::max<long>(i - 1, 0)];
   }
-  contourValue_ = next;
   contour_.SetText(std::to_string(next));
 }
 
 void TToolDlg::StepCentimetres(int id, int delta, int low, int high) {
   ui::Edit& edit = id == kTransducerSpin ? transducer_ : correction_;
-  int& value = id == kTransducerSpin ? transducerCm_ : correctionCm_;
   int v = CentimetresOf(edit.GetText());
   if (delta > 0) {
     if (v <= high - 10) v += 10;
   } else if (v >= low + 10) {
     v -= 10;
   }
-  value = v;
   edit.SetText(Metres(v));
 }
 

@@ -124,8 +124,6 @@ class TToolDlg : public TMapDialog {
   ui::UpDown minSpin_, maxSpin_, factorSpin_, contourSpin_, transducerSpin_, correctionSpin_;
   ui::UpDown maxChartSpin_, courseSpin_, radiusSpin_, variationSpin_, toleranceSpin_;
   ui::ComboBox contourColour_, reliefColour_, logList_;
-  // The dialog keeps these numbers; the edits show them.
-  int minValue_ = 0, maxValue_ = 1100, contourValue_ = 10, transducerCm_ = 0, correctionCm_ = 0;
   // What "max." showed when the dialog opened: an untouched field keeps the stored value.
   std::string maxChartShown_;
   char logTitles_[2][30];
