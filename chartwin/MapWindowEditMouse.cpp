@@ -47,6 +47,7 @@ int RouteRowAt(ui::Point p) {
 static void HitTestEdited(DbaseWin* db, int type, int id) {
   if (!db || id == 0) return;
   if (isam::EQLREC(kIdKeyTypeId, ObjectKey(static_cast<uint16_t>(type), id).b, &ObjectBuffer) != isam::kOk) return;
+  BeginObjectHitTest();
   db->DrawObject(nullptr, 200 + type, id);
 }
 

@@ -148,6 +148,11 @@ void SpliceRoute(int start, int end, int added) {
 
 }  // namespace
 
+void BeginObjectHitTest() {
+  PickDone = 0;
+  pickDistance = 1024.0;
+}
+
 void DbaseWin::ForEachObject(ui::DC* dc, int code) {
   PickDone = 0;
   pickDistance = 1024.0;
