@@ -30,6 +30,7 @@
 #include "routes/FloatingToolBox.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"
@@ -185,6 +186,21 @@ class ChartEditing : public ::testing::Test {
     return picture;
   }
 
+  // Where a stored point stands on the chart now: the chart comes to a resting pointer while
+  // editing, so positions are taken afresh before each click.
+  ui::Point At(const TPointRecord& p) const {
+    const chart::Point w = MainView.GeoToWindow(StoreToChart(p.Lat, p.Lon));
+    return {Centre().x + w.x, Centre().y - w.y};
+  }
+
+  // The frame as it stands, moving layers included (no repaint of the chart first).
+  void Grab(const char* name) {
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
+      if (QWidget* top = app_->GetMainWindow()->Widget())
+        top->grab().save(QString::fromStdString((fs::path(dir) / name).string()));
+  }
+
   ui::Point Centre() const {
     const ui::Rect c = TheMapWindow->GetClientRect();
     return {(c.left + c.right + 1) / 2, (c.top + c.bottom + 1) / 2};
@@ -243,7 +259,16 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   const std::vector<ui::Point> points = Zigzag();
   for (const ui::Point& p : points) Left(p);
   Move({points.back().x + 60, points.back().y - 30});
-  Picture("route-being-drawn.png");
+  Grab("route-being-drawn.png");
+  {
+    // The rubber band follows the mouse from the last point.
+    const QImage shown = TheMapWindow->Surface()->copy();
+    const ui::Point band{points.back().x + 30, points.back().y - 15};
+    bool changed = false;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) changed |= shown.pixel(band.x + dx, band.y + dy) != empty.pixel(band.x + dx, band.y + dy);
+    EXPECT_TRUE(changed);
+  }
   const int32_t id = ActiveRouteId;
   ASSERT_NE(id, 0);
   EXPECT_EQ(PointsOf(id).size(), 5u);
@@ -260,8 +285,8 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   EXPECT_EQ(ActiveRouteId, id);
   EXPECT_EQ(RoutePointCount, 5);
   const QImage drawn = Picture("route-followed.png");
-  for (size_t i = 0; i + 1 < points.size(); ++i)
-    EXPECT_TRUE(ArrowDrawn(empty, drawn, points[i], points[i + 1])) << "leg " << i + 1;
+  for (size_t i = 0; i + 1 < stored.size(); ++i)
+    EXPECT_TRUE(ArrowDrawn(empty, drawn, At(stored[i]), At(stored[i + 1]))) << "leg " << i + 1;
 
   // Route following: a fix west of the first waypoint steers to it.
   {
@@ -279,8 +304,9 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   Press(box, 52);  // "ENDRE valgt rute"
   ASSERT_EQ(RouteEditState, 3);
   Pump(300);
-  const ui::Point moved{points[2].x, points[2].y + 50};
-  Left(points[2]);
+  const ui::Point third = At(PointsOf(id)[2]);
+  const ui::Point moved{third.x, third.y + 50};
+  Left(third);
   EXPECT_EQ(EditPointIndex, 3);
   Move(moved);
   Left(moved);
@@ -290,7 +316,8 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   EXPECT_EQ(stored[2].Lat, StoreOf(CursorPosition.y));
   EXPECT_EQ(stored[2].Lon, StoreOf(CursorPosition.x));
 
-  const ui::Point onLeg{(points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2};
+  const ui::Point first = At(stored[0]), second = At(stored[1]);
+  const ui::Point onLeg{(first.x + second.x) / 2, (first.y + second.y) / 2};
   const ui::Point inserted{onLeg.x - 20, onLeg.y - 40};
   Left(onLeg);
   EXPECT_EQ(EditPointIndex, 2) << "the new point is dragged at once";
@@ -302,14 +329,12 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   EXPECT_EQ(stored[1].Lat, StoreOf(CursorPosition.y));
   EXPECT_EQ(RoutePointCount, 6);
 
-  {
-    NavDataLock lock(NavDataMutex);
-    Right({RoutePoints[3].windowX, RoutePoints[3].windowY});  // the moved third point, now fourth
-  }
+  const TPointRecord movedPoint = stored[3];  // the moved third point, now the fourth
+  Right(At(movedPoint));
   stored = PointsOf(id);
   ASSERT_EQ(stored.size(), 5u);
   for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i].Number, i + 1);
-  EXPECT_NE(stored[3].Lat, StoreOf(MainView.WindowToGeo({moved.x - Centre().x, Centre().y - moved.y}).y));
+  EXPECT_NE(stored[3].Lat, movedPoint.Lat);
 
   Press(box, 55);  // "AVSLUTTE": stored, reloaded and followed again
   ASSERT_TRUE(Pump(3000, [] { return RouteEditState == 1 && !RouteActivationPending && !RouteReloadPending; }));
@@ -388,22 +413,22 @@ TEST_F(ChartEditing, LinesAreasShapesAndSymbols) {
   for (const TPointRecord& p : areaPoints) EXPECT_EQ(p.Style, 9999);
 
   // Edit the line: pick it, drag its second point, delete its fourth.
-  const std::vector<ui::Point> line = Zigzag(-150);
   Press(box, 83);
   EXPECT_EQ(ObjectEditState, 3);
   Pump(300);
-  Left(line[1]);  // picks the line
+  Left(At(PointsOf(lineId)[1]));  // picks the line
   EXPECT_EQ(SelectedLineId, lineId);
   EXPECT_EQ(MouseMode, 4);
   Picture("line-picked.png");
-  Left(line[1]);
+  const ui::Point second = At(PointsOf(lineId)[1]);
+  Left(second);
   EXPECT_EQ(EditPointIndex, 2);
-  Move({line[1].x, line[1].y - 30});
-  Left({line[1].x, line[1].y - 30});
+  Move({second.x, second.y - 30});
+  Left({second.x, second.y - 30});
   std::vector<TPointRecord> linePoints = PointsOf(lineId);
   ASSERT_EQ(linePoints.size(), 5u);
   EXPECT_EQ(linePoints[1].Lat, StoreOf(CursorPosition.y));
-  Right(line[3]);
+  Right(At(PointsOf(lineId)[3]));
   linePoints = PointsOf(lineId);
   ASSERT_EQ(linePoints.size(), 4u);
   for (size_t i = 0; i < linePoints.size(); ++i) EXPECT_EQ(linePoints[i].Number, i + 1);
