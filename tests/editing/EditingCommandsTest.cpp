@@ -38,6 +38,7 @@
 #include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "routes/ShapeEditing.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"
@@ -732,6 +733,35 @@ TEST_F(EditingTest, AFinishedPickClearsTheDialogsRequestsAndAFailedAppendKeepsTh
   Left({centre.x + 10, centre.y + 10});
   EXPECT_EQ(ActiveRouteId, 33);
   EXPECT_EQ(RouteEditState, 1);
+}
+
+bool exportPending = false;
+int toolsReopened = 0;
+
+TEST_F(EditingTest, TwoClicksTakeTheExportAreaAndReopenTheTools) {
+  const TShapeEditHooks kept = ShapeEditHooks;
+  ShapeEditHooks.ExportAreaPending = [] { return exportPending; };
+  ShapeEditHooks.ReopenTools = [](TMapWindow&) { ++toolsReopened; };
+  exportPending = true;
+  toolsReopened = 0;
+  StartExportAreaPick(*window);
+  const ui::Point a{centre.x + 40, centre.y - 30}, b{centre.x - 60, centre.y + 50};
+  Left(a);
+  Move(b);
+  Left(b);
+  const chart::GeoPoint ga = GeoAt(a), gb = GeoAt(b);
+  EXPECT_EQ(ExportArea.xmin, std::min(ga.x, gb.x));
+  EXPECT_EQ(ExportArea.ymax, std::max(ga.y, gb.y));
+  EXPECT_EQ(TransferAreaStore.North, chartwin::ChartUnitsToStore(std::max(ga.y, gb.y)));
+  EXPECT_EQ(TransferAreaStore.West, chartwin::ChartUnitsToStore(std::min(ga.x, gb.x)));
+  EXPECT_EQ(toolsReopened, 1);
+  EXPECT_EQ(EditObjectType, 0);
+  EXPECT_EQ(EditBusy, 0);
+  TObjectRecord h{};
+  EXPECT_NE(isam::GTEREC(kIdKeyTypeId, ObjectKey(7, 0).b, &h) == isam::kOk && h.Type == 7, true)
+      << "no rectangle is stored";
+  exportPending = false;
+  ShapeEditHooks = kept;
 }
 
 TEST_F(EditingTest, SymbolsClampTheirDepthAndTheStripGuardsItsRange) {
