@@ -340,6 +340,19 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   ASSERT_TRUE(Pump(3000, [] { return RouteEditState == 1 && !RouteActivationPending && !RouteReloadPending; }));
   EXPECT_EQ(RoutePointCount, 5);
 
+  // Choosing it again from the chart: "VELGE ny rute", a click on one of its waypoints.
+  Press(box, 97);
+  EXPECT_EQ(ActiveRouteId, 0);
+  EXPECT_EQ(ObjectEditState, 2) << "the routes are drawn for the pick";
+  EXPECT_EQ(MouseMode, 3);
+  stored = PointsOf(id);
+  Left(At(stored[2]));
+  EXPECT_EQ(ActiveRouteId, id);
+  EXPECT_EQ(RouteActivationPending, 1);
+  ASSERT_TRUE(Pump(3000, [] { return RouteEditState == 1 && !RouteActivationPending && !RouteReloadPending; }));
+  EXPECT_EQ(RoutePointCount, 5);
+  EXPECT_EQ(RoutePoints[0].latitude, StoreToChart(stored[0].Lat, stored[0].Lon).y);
+
   // A note to see it go with the route.
   std::memset(&InfoBuffer, 0, sizeof InfoBuffer);
   InfoBuffer.Id = id;
