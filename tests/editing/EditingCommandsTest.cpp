@@ -349,19 +349,45 @@ TEST_F(EditingTest, TheEditingCommandsSetTheirStates) {
     cursor->calls.clear();
     ASSERT_TRUE(window->DispatchCommand(r.id)) << r.id;
     const After& a = r.after;
-    if (a.edit >= 0) EXPECT_EQ(RouteEditState, a.edit) << r.id;
-    if (a.line >= 0) EXPECT_EQ(LineEditState, a.line) << r.id;
-    if (a.type >= 0) EXPECT_EQ(EditObjectType, a.type) << r.id;
-    if (a.mouse >= 0) EXPECT_EQ(MouseMode, a.mouse) << r.id;
-    if (a.stored >= 0) EXPECT_EQ(StoredObjectMode, a.stored) << r.id;
-    if (a.busy >= 0) EXPECT_EQ(EditBusy, a.busy) << r.id;
-    if (a.area >= 0) EXPECT_EQ(AreaFill, a.area) << r.id;
-    if (a.colour >= 0) EXPECT_EQ(LineColour, a.colour) << r.id;
-    if (a.symbol >= 0) EXPECT_EQ(SymbolIndex, a.symbol) << r.id;
-    if (a.symbolColour >= 0) EXPECT_EQ(SymbolColour, a.symbolColour) << r.id;
-    if (a.placing >= 0) EXPECT_EQ(window->PlacingSymbols, a.placing) << r.id;
-    if (a.change >= 0) EXPECT_EQ(ChangeSymbolMode, a.change) << r.id;
-    if (r.pointer.x >= 0) EXPECT_EQ(LastPointerMove(), r.pointer) << r.id;
+    if (a.edit >= 0) {
+      EXPECT_EQ(RouteEditState, a.edit) << r.id;
+    }
+    if (a.line >= 0) {
+      EXPECT_EQ(LineEditState, a.line) << r.id;
+    }
+    if (a.type >= 0) {
+      EXPECT_EQ(EditObjectType, a.type) << r.id;
+    }
+    if (a.mouse >= 0) {
+      EXPECT_EQ(MouseMode, a.mouse) << r.id;
+    }
+    if (a.stored >= 0) {
+      EXPECT_EQ(StoredObjectMode, a.stored) << r.id;
+    }
+    if (a.busy >= 0) {
+      EXPECT_EQ(EditBusy, a.busy) << r.id;
+    }
+    if (a.area >= 0) {
+      EXPECT_EQ(AreaFill, a.area) << r.id;
+    }
+    if (a.colour >= 0) {
+      EXPECT_EQ(LineColour, a.colour) << r.id;
+    }
+    if (a.symbol >= 0) {
+      EXPECT_EQ(SymbolIndex, a.symbol) << r.id;
+    }
+    if (a.symbolColour >= 0) {
+      EXPECT_EQ(SymbolColour, a.symbolColour) << r.id;
+    }
+    if (a.placing >= 0) {
+      EXPECT_EQ(window->PlacingSymbols, a.placing) << r.id;
+    }
+    if (a.change >= 0) {
+      EXPECT_EQ(ChangeSymbolMode, a.change) << r.id;
+    }
+    if (r.pointer.x >= 0) {
+      EXPECT_EQ(LastPointerMove(), r.pointer) << r.id;
+    }
     // Back to rest for the next row.
     EditBusy = 0;
     StoredObjectMode = 0;
