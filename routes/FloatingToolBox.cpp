@@ -85,6 +85,7 @@ void TFloatingToolBox::SetupWindow() {
   Attr.H = size.cy;
   MoveWindow(Attr.X, Attr.Y, size.cx, size.cy, false);
   ui::GadgetWindow::SetupWindow();
+  BringToTop();
 }
 
 void TFloatingToolBox::LayoutSession() {

@@ -233,6 +233,10 @@ void Window::Destroy() {
   w->setParent(nullptr);
 }
 
+void Window::BringToTop() {
+  if (widget_) widget_->raise();
+}
+
 Rect Window::GetClientRect() const {
   if (!widget_) return {0, 0, 0, 0};
   QRect c = widget_->contentsRect();
