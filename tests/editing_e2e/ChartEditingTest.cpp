@@ -66,6 +66,15 @@ std::vector<TObjectRecord> ObjectsOf(int type) {
   return found;
 }
 
+// Two painters on the window's surface (its kept DC and a paint) lose the paint's drawing;
+// Qt says so with this warning.
+int painterClashes = 0;
+QtMessageHandler previousQtHandler = nullptr;
+void CountPainterClashes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains("one painter at a time")) ++painterClashes;
+  if (previousQtHandler) previousQtHandler(type, context, text);
+}
+
 int32_t StoreOf(int32_t units) { return static_cast<int32_t>(std::trunc(units * 8.381903171539305e-8 * 600000.0)); }
 
 class ChartEditing : public ::testing::Test {
@@ -73,6 +82,8 @@ class ChartEditing : public ::testing::Test {
   void SetUp() override {
     mainScale_ = MainView.ViewTransformScale;
     mainCentre_ = MainView.ViewTransformCentre;
+    painterClashes = 0;
+    previousQtHandler = qInstallMessageHandler(&CountPainterClashes);
     std::string pattern = (fs::temp_directory_path() / "chart-editing-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     fs::create_directories(fs::path(folder_) / "charts");
@@ -105,6 +116,8 @@ class ChartEditing : public ::testing::Test {
   }
 
   void TearDown() override {
+    EXPECT_EQ(painterClashes, 0) << "every paint reached the window";
+    qInstallMessageHandler(previousQtHandler);
     delete app_;
     app_ = nullptr;
     MainView.ReleaseMap();
