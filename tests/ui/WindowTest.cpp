@@ -214,7 +214,9 @@ TEST(Application, ExceptionLeavingAHandlerEndsTheLoopAndReachesTheEntry) {
   int after = 0;
   app.OnCommand(131, [] { throw os::xmsg("Kan ikke lagre merket"); });
   QTimer::singleShot(0, [&] { app.SendCommand(131); });
-  QTimer::singleShot(50, [&] { ++after; app.PostQuitMessage(0); });
+  // The loop ends before this timer is due; its context goes with the test, and the timer with it.
+  QObject context;
+  QTimer::singleShot(50, &context, [&] { ++after; app.PostQuitMessage(0); });
   try {
     app.Run();
     ADD_FAILURE() << "no exception";
