@@ -265,6 +265,13 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   EXPECT_EQ(box->Title(), "Rt");
   EXPECT_EQ(EditObjectType, 2);
   EXPECT_EQ(box->GetClientRect().right - box->GetClientRect().left, 31);
+  // The pointer over a button shows its tool tip.
+  {
+    const ui::Rect r = box->Button(53)->GetBounds();
+    Send(*box, QEvent::MouseMove, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoButton);
+    ASSERT_NE(app_->Tooltip, nullptr);
+    EXPECT_EQ(app_->Tooltip->ShownText(), "Lage NY rute");
+  }
 
   Press(box, 53);  // "Lage NY rute"
   ASSERT_EQ(RouteEditState, 2);
