@@ -546,6 +546,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerHelpLine();
   UpdatePickListAndIndexBox(w);
   UpdateInstrumentBars(w);
+  w.RouteToolBoxIdle();
   TimerRouteResend();
   TimerCursorShape(w);
   TimerLiabilityWarning();
