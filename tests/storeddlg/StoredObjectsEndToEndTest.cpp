@@ -117,16 +117,13 @@ TEST_F(StoredObjectsRound, VelgPicksATrackOnTheChartAndDeleArmsItsSplit) {
 TEST_F(StoredObjectsRound, ThePickListOffersTheRoutesAndEnterStartsFollowingOne) {
   Key('Z');  // a keyboard is in use: route picks open the list
   ASSERT_EQ(NewObjectInfoOn, 1);
-  // The route pick as the route command leaves it: no rows, the rows to be loaded, the list
-  // open on the routes and the routes drawn for the pick.
-  RoutePointCount = 0;
-  RouteReloadPending = 1;
-  RouteForward = 1;
-  PickListKind = 2;
-  TListDlg* list = OpenPickList(*Chart());
+  // The route command (the route box's "select" button or the route key) shows every route
+  // for the pick and offers them in the list.
+  Chart()->DispatchCommand(97);
+  TListDlg* list = Chart()->PickList;
   ASSERT_NE(list, nullptr);
-  Chart()->Database->ForEachObject(ChartDC, 2);
-  PickListKind = 102;
+  EXPECT_EQ(PickListKind, 102);
+  EXPECT_EQ(RouteReloadPending, 1);
   ASSERT_EQ(list->List.GetCount(), 2);
   EXPECT_EQ(list->List.GetString(0).rfind("Nordleia  (", 0), 0u) << list->List.GetString(0);
   EXPECT_EQ(list->List.GetString(1).rfind("S\xC3\xB8rleia  (", 0), 0u) << list->List.GetString(1);
@@ -238,4 +235,25 @@ TEST_F(StoredObjectsRound, LagreStoresTheRecentTrackWithTheNextFix) {
   EXPECT_EQ(ObjectIds(kTrack).size(), before + 1) << "the ring is a stored track now";
   ClearTrackRing();
   TrackSaveRequest = 0;
+}
+
+TEST_F(StoredObjectsRound, DeleSplitsThePickedTrackIntoTwoStoredHalves) {
+  SelectedTrackId = second;
+  ui::ScriptedDialogs dialogs;
+  dialogs.Push([](ui::Dialog& d) { d.PressButton(544); });  // "DELE"
+  Send(125);
+  ASSERT_EQ(SplitTrackMode, 1);
+  Paint();
+  Click(ClientOf(GeoAt(0, -100)));
+  std::vector<int> tracks = ObjectIds(kTrack);
+  EXPECT_EQ(tracks.size(), 3u) << "the split track is two stored tracks now";
+  EXPECT_TRUE(HasObject(kTrack, first));
+  EXPECT_TRUE(HasObject(kTrack, second));
+  const std::vector<int> owners = PointOwners();
+  for (int owner : owners)
+    EXPECT_TRUE(HasObject(kTrack, owner) || HasObject(kRoute, owner)) << "point of no object: " << owner;
+  for (int id : tracks) {
+    if (id == first) continue;
+    EXPECT_GE(std::count(owners.begin(), owners.end(), id), 2) << "each half keeps a line of points: " << id;
+  }
 }
