@@ -271,3 +271,22 @@ TEST_F(KindDialogsTest, HideButtonsHideTheKind) {
     }
   }
 }
+
+TEST_F(KindDialogsTest, NyEndreOpensTheKindsToolBox) {
+  struct Case { int command, button; TFloatingToolBox* TMapWindow::*box; int endCommand; };
+  for (const Case& c : {Case{129, 609, &TMapWindow::SymbolToolBox, kCmEndSymbolMode},
+                        Case{130, 701, &TMapWindow::LineToolBox, kCmEndLineMode}}) {
+    ui::ScriptedDialogs dialogs;
+    dialogs.Push([&](ui::Dialog& d) { d.PressButton(c.button); });
+    Send(c.command);
+    EXPECT_EQ(dialogs.results, (std::vector<int>{2})) << c.command;
+    EXPECT_NE(Chart()->*c.box, nullptr) << "the box is open: " << c.command;
+    EXPECT_EQ(NoModalDialog, 0) << "the chart keeps the pointer for the box: " << c.command;
+    // The same button again ends the editing without a dialog.
+    Send(c.command);
+    EXPECT_EQ(dialogs.shown.size(), 1u) << c.command;
+    EXPECT_EQ(Chart()->*c.box, nullptr) << c.command;
+    HalfTick();
+  }
+  MouseMode = 0;
+}
