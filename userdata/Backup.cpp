@@ -365,6 +365,14 @@ void RestoreObjects(std::FILE* in, const ListImportChoice& c, bool area, Transfe
       continue;
     }
     if ((area && !InStoreArea(o.header)) || !KindChosen(o.header.Type, c)) continue;
+    bool possible = OnEarth(o.header.Lat, o.header.Lon) &&
+                    (o.header.Type < kCircleZone || OnEarth(o.header.Lat2, o.header.Lon2));
+    for (const TPointRecord& p : o.points) possible = possible && OnEarth(p.Lat, p.Lon);
+    if (!possible) {
+      o.header.Name[sizeof o.header.Name - 1] = 0;
+      RefuseImpossiblePosition(n, o.header.Type, o.header.Name, 0);
+      continue;
+    }
     ObjectBuffer = o.header;
     ObjectBuffer.Reserved = 0;
     ObjectBuffer.Name[sizeof ObjectBuffer.Name - 1] = 0;   // readers take the name as a C string
@@ -446,6 +454,14 @@ int Import(const ListImportChoice& c, Medium medium) {
     std::snprintf(text, sizeof text, "tracks:%d routes:%d symbols:%d lines:%d error:%d", n.tracks, n.routes, n.symbols,
                   n.lines, n.errors);
   os::MessageBox(text, "Transfered", os::MB_OK | os::MB_ICONINFORMATION | os::MB_TASKMODAL);
+  if (!n.notices.empty()) {
+    // One box for the whole list, however many objects it names.
+    constexpr size_t kShown = 10;
+    std::string notice;
+    for (size_t i = 0; i < n.notices.size() && i < kShown; ++i) notice += n.notices[i] + "\n";
+    if (n.notices.size() > kShown) notice += "... og " + std::to_string(n.notices.size() - kShown) + " til\n";
+    os::MessageBox(notice, "Check file !", os::MB_OK | os::MB_ICONEXCLAMATION | os::MB_TASKMODAL);
+  }
   return 1;
 }
 

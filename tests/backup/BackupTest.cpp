@@ -312,6 +312,31 @@ TEST_F(DamagedStream, BadRecordsEndTheReadingAndLeaveNoHalfObject) {
   }
 }
 
+TEST_F(DamagedStream, ObjectsOffTheEarthAreRefusedAndTheRestRestored) {
+  TObjectRecord good = Object(kSymbol, 81, 36000000, 6000000);
+  TObjectRecord north = Object(kSymbol, 82, 54000001, 6000000);
+  std::strcpy(north.Name, "Nord");
+  TObjectRecord zone = Object(kRectangle, 83, 36000000, 6000000);
+  zone.Lat2 = 36000100;
+  zone.Lon2 = -108000001;
+  TObjectRecord route = Object(kRoute, 84, 36200000, 6200000);
+  route.Count = 2;
+  TPointRecord p{};
+  p.Lat = 36200000;
+  p.Lon = 6200000;
+  std::string points(reinterpret_cast<const char*>(&p), sizeof p);
+  p.Lat = -999999999;   // -1666 degrees
+  points.append(reinterpret_cast<const char*>(&p), sizeof p);
+  Pack(Header(north) + Note("") + Header(zone) + Note("") + Header(route) + points + Note("") + Header(good) + Note(""));
+  Restore();
+  EXPECT_EQ(TransferredBox(), "tracks:0 routes:0 symbols:1 lines:0 error:3");
+  EXPECT_TRUE(SawBox("Check file !",
+                     "Symbol \"Nord\" ikke lagret: umulig posisjon\nRektangel ikke lagret: umulig posisjon\n"
+                     "Rute ikke lagret: umulig posisjon\n"));
+  ASSERT_EQ(Objects().size(), 1u);
+  EXPECT_NE(Find(kSymbol, 36000000, 6000000), nullptr);
+}
+
 TEST_F(DamagedStream, MissingSourceSaysNoDataAvailable) {
   SetDataFile(folder + "\\ABSENT.ZIP");
   EXPECT_EQ(Restore(), 1);
