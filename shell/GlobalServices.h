@@ -3,12 +3,17 @@
 // line, minimising and maximising the main window, the one fatal-error path and switching
 // the machine off.
 #include <functional>
+#include <string>
 
 // Formats like printf into at most 999 characters and shows the text in the message area of
 // the status bar. Dropped while the frame has not installed its sink.
 void StatusMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The frame installs where the text goes (empty: dropped again).
 void SetStatusMessageSink(std::function<void(const char* text)> sink);
+// A message the navigator must see even when it arises before the status bar exists (the
+// start-up settings, the chart folder): shown at once when the sink is there, else kept and
+// shown when the frame installs it. Also written to standard error, for a headless start.
+void StatusNotice(const std::string& text);
 
 enum class MainWindowShow { Minimized, Maximized };
 void MinimizeMainWindow();

@@ -99,6 +99,7 @@ TCm93Db::TCm93Db(TGdbDictionary& dictionary, const char* root, unsigned long buf
   // Every base cell (*.000, any case) at any depth below the root; unreadable folders are
   // passed over.
   std::vector<std::string> bases;
+  if (!root_.empty() && !fs::is_directory(root_, ec)) ChartStatus("Kartmappe finnes ikke: " + root_);
   if (!root_.empty() && fs::is_directory(root_, ec)) {
     fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec)) {

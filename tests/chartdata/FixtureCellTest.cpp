@@ -343,6 +343,17 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   EXPECT_FALSE(mentioned("NO5UPD02.000 ikke lest: ikke S-57")) << "the cell itself is S-57";
 }
 
+TEST_F(FixtureDb, AMissingChartFolderIsReported) {
+  const std::string absent = tmp.path() + "/no-such-charts";
+  TCm93Db db(dict, absent.c_str(), 8u << 20, "");
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                          [&](const std::string& m) { return m == "Kartmappe finnes ikke: " + absent; }));
+  messages.clear();
+  TCm93Db present(dict, tmp.path().c_str(), 8u << 20, "");
+  EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
+                           [](const std::string& m) { return m.find("Kartmappe") != std::string::npos; }));
+}
+
 TEST_F(FixtureDb, ChartCellListHasTheCellsInTheFormatTheCellLimitsRead) {
   WriteHarbourCell(tmp.sub("charts") + "/NO5FIX01.000");
   charttest::WriteSmallCell(tmp.sub("charts") + "/NO1OVERV.000", 1, 0.0, 50.0, 20.0);
