@@ -300,6 +300,35 @@ TEST_F(MapWindowTimerTest, ARecordingWritesItsFirstPointAtTheFirstFix) {
   EXPECT_EQ(TrackRingIndex, 0) << "a recording does not fill the ring";
 }
 
+TEST_F(MapWindowTimerTest, ATrackDepthBeyondItsFieldIsKeptAtTheDeepestTheFieldHolds) {
+  // 7000 m in decimetres is more than 16 bits hold: it must not wrap to 446.4 m.
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->StartTrackRecording();
+  const int id = RecordingTrackId;
+  Fix(kLon, kLat, 5.5f, 123.4f);
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.depth = 7000.0f;
+    NavRecord.waterTemperature = 1e30f;
+  }
+  Ticks(1);
+  TPointRecord stored{};
+  TKey1 key = PointKey(id, 0);
+  ASSERT_EQ(isam::EQLREC(kPointKey, key.b, &stored), isam::kOk);
+  EXPECT_EQ(stored.Value4, 65535);
+  EXPECT_EQ(stored.Value5, 65535);
+  EXPECT_EQ(stored.Value3, 32767);
+
+  struct Case {
+    double value;
+    int asUnsigned, asSigned;
+  } cases[] = {{70000.0, 65535, 32767}, {123.9, 123, 123}, {-5.5, 0, -5}, {-1e9, 0, -32768}, {NAN, 0, 0}, {INFINITY, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrackFieldValue<uint16_t>(c.value), c.asUnsigned) << c.value;
+    EXPECT_EQ(TrackFieldValue<int16_t>(c.value), c.asSigned) << c.value;
+  }
+}
+
 TEST_F(MapWindowTimerTest, FollowShipRecentringEndsTheTick) {
   FollowShip = 1;
   const double lon = kLon + 0.05, lat = kLat;  // well beyond the slow re-centring limit
