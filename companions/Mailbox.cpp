@@ -13,9 +13,17 @@
 
 namespace companions {
 
+namespace {
+// Internal linkage on purpose: a library that defines a unique (vague-linkage) object is
+// never unloaded again, and these libraries are loaded and freed by name.
+constexpr int kLockWaitMs = 20;
+}  // namespace
+
 std::string MailboxName(const char* which) {
   const char* prefix = std::getenv("FEROLUND_MAILBOX_PREFIX");
-  std::string base = prefix && *prefix ? std::string(prefix) : "ferolund-" + std::to_string(::getuid());
+  char uid[16];
+  std::snprintf(uid, sizeof uid, "%u", static_cast<unsigned>(::getuid()));
+  std::string base = prefix && *prefix ? std::string(prefix) : std::string("ferolund-") + uid;
   if (base[0] != '/') base = "/" + base;
   return base + "-" + which;
 }
@@ -96,7 +104,7 @@ void* MailboxMapping::Get() {
 MailboxLock::MailboxLock(pthread_mutex_t* lock) : lock_(lock) {
   // Polled rather than a timed wait: pthread_mutex_timedlock measures the wall clock, which
   // the navigator's GPS time setting may move by hours.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
   for (;;) {
     const int r = pthread_mutex_trylock(lock_);
     if (r == 0) {

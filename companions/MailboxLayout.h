@@ -64,12 +64,11 @@ class MailboxMapping {
   std::atomic<bool> damaged_{false};
 };
 
-// The mailbox lock, taken with a short time-out: a peer that hangs while holding it costs
+// The mailbox lock, taken with a short time-out (20 ms): a peer that hangs while holding it costs
 // the one call that wanted it, never the caller's thread (the chart timer calls us every
 // half tick). A holder that died inside leaves the record as it was; taking it over is safe.
 class MailboxLock {
  public:
-  static constexpr int kWaitMs = 20;
   explicit MailboxLock(pthread_mutex_t* lock);
   ~MailboxLock();
   MailboxLock(const MailboxLock&) = delete;

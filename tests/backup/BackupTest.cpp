@@ -346,6 +346,7 @@ TEST_F(DamagedStream, AZipBombIsRefusedAndADamagedStreamIsNotLeftOnDisk) {
   {
     struct Zeros {
       uint64_t left = 300ull << 20;
+      zip_error_t error;
       static zip_int64_t Source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
         auto* z = static_cast<Zeros*>(state);
         switch (cmd) {
@@ -362,12 +363,14 @@ TEST_F(DamagedStream, AZipBombIsRefusedAndADamagedStreamIsNotLeftOnDisk) {
             zip_stat_init(st);
             return sizeof(*st);
           }
+          case ZIP_SOURCE_ERROR: return zip_error_to_data(&z->error, data, len);
           case ZIP_SOURCE_SUPPORTS: return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                                          ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, -1);
+                                                                          ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
           default: return 0;
         }
       }
     } zeros;
+    zip_error_init(&zeros.error);
     int error = 0;
     zip_t* za = zip_open(Path("IN.ZIP").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(za, nullptr);
@@ -376,6 +379,7 @@ TEST_F(DamagedStream, AZipBombIsRefusedAndADamagedStreamIsNotLeftOnDisk) {
     ASSERT_GE(i, 0);
     zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1);
     ASSERT_EQ(zip_close(za), 0);
+    zip_error_fini(&zeros.error);
     SetDataFile(folder + "\\IN.ZIP");
   }
   ASSERT_LT(fs::file_size(Path("IN.ZIP")), 2u << 20);

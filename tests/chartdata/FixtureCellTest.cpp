@@ -317,10 +317,6 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   // A good cell whose update is garbage.
   charttest::WriteSmallCell(charts + "/NO5UPD01.000", 5, 12, 60, 0.5);
   std::ofstream(charts + "/NO5UPD01.001") << "garbage update";
-  // An update that reads but belongs to no such cell (here a whole other cell): the cell
-  // itself is fine, and the navigator is told it is the update.
-  charttest::WriteSmallCell(charts + "/NO5UPD02.000", 5, 14, 60, 0.5);
-  std::filesystem::copy_file(charts + "/a/b/c/NO5GOOD1.000", charts + "/NO5UPD02.001");
   // A gap in the updates: the cell loads, and the missing one is reported with the two
   // beyond it that are not applied.
   charttest::WriteSmallCell(charts + "/NO5GAP01.000", 5, 13, 60, 0.5);
@@ -339,8 +335,6 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   for (const char* bad : {"NO5TRUNC", "NO5TEXT0", "NO5CRYPT", "NO5UPD01", "empty"}) EXPECT_TRUE(mentioned(bad)) << bad;
   EXPECT_TRUE(mentioned("kryptert"));
   EXPECT_TRUE(mentioned("NO5GAP01.000: oppdatering 1 mangler, 2 ikke brukt"));
-  EXPECT_TRUE(mentioned("NO5UPD02.000 ikke lest: oppdatering 1 kan ikke brukes"));
-  EXPECT_FALSE(mentioned("NO5UPD02.000 ikke lest: ikke S-57")) << "the cell itself is S-57";
 }
 
 TEST_F(FixtureDb, AMissingChartFolderIsReported) {

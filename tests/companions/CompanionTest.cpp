@@ -159,11 +159,18 @@ bool ReturnsWhileLockIsHeld(Fn fn) {
   return done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
 }
 
+// Freed at every return, a failed assertion's too.
+struct Loaded {
+  os::Library* lib;
+  explicit Loaded(const char* name) : lib(os::LoadLibrary(name)) {}
+  ~Loaded() { os::FreeLibrary(lib); }
+  os::Library* operator->() const { return lib; }
+};
+
 TEST_F(CompanionTest, AHungPeerHoldingTheLockCostsOnlyThatCall) {
-  os::Library* pindu = os::LoadLibrary("Pindu.DLL");
-  os::Library* zarbek = os::LoadLibrary("Zarbek.DLL");
-  ASSERT_NE(pindu, nullptr);
-  ASSERT_NE(zarbek, nullptr);
+  Loaded pindu("Pindu.DLL"), zarbek("Zarbek.DLL");
+  ASSERT_NE(pindu.lib, nullptr);
+  ASSERT_NE(zarbek.lib, nullptr);
   auto putMark = pindu->Entry<void (*)(int, int)>("_TPutMark");
   auto getMark = pindu->Entry<void (*)(int*, int*)>("_TGetMark");
   auto putLimit = pindu->Entry<void (*)(int32_t, int32_t, int32_t, int32_t, int32_t)>("_TPutLimit");
@@ -208,15 +215,12 @@ TEST_F(CompanionTest, AHungPeerHoldingTheLockCostsOnlyThatCall) {
   EXPECT_EQ(y, -6);
   getRec(back, 124);
   EXPECT_EQ(back[0], 7);
-  os::FreeLibrary(pindu);
-  os::FreeLibrary(zarbek);
 }
 
 TEST_F(CompanionTest, AMailboxCutShortByAnotherProgramIsTreatedAsAbsent) {
-  os::Library* pindu = os::LoadLibrary("Pindu.DLL");
-  os::Library* zarbek = os::LoadLibrary("Zarbek.DLL");
-  ASSERT_NE(pindu, nullptr);
-  ASSERT_NE(zarbek, nullptr);
+  Loaded pindu("Pindu.DLL"), zarbek("Zarbek.DLL");
+  ASSERT_NE(pindu.lib, nullptr);
+  ASSERT_NE(zarbek.lib, nullptr);
   auto putMark = pindu->Entry<void (*)(int, int)>("_TPutMark");
   auto getMark = pindu->Entry<void (*)(int*, int*)>("_TGetMark");
   auto putActive = pindu->Entry<void (*)(int)>("_TPutActive");
@@ -257,8 +261,6 @@ TEST_F(CompanionTest, AMailboxCutShortByAnotherProgramIsTreatedAsAbsent) {
   size_t reports = 0;
   for (size_t at = report.find("cut short"); at != std::string::npos; at = report.find("cut short", at + 1)) ++reports;
   EXPECT_EQ(reports, 2u) << report;  // once for each mailbox
-  os::FreeLibrary(pindu);
-  os::FreeLibrary(zarbek);
 }
 
 TEST_F(CompanionTest, StationLinkExchangesWholeRecordsBetweenStations) {
