@@ -22,6 +22,7 @@ std::mutex servicesMutex;
 std::function<void(const char*)> statusSink;
 std::vector<std::string> pendingNotices;   // arrived before the sink
 constexpr size_t kPendingNoticesMax = 16;
+bool noticesShown = false;
 std::function<void(MainWindowShow)> showHandler;
 
 void ShowMainWindow(MainWindowShow how) {
@@ -51,16 +52,8 @@ void StatusMessage(const char* format, ...) {
 }
 
 void SetStatusMessageSink(std::function<void(const char*)> sink) {
-  std::string pending;
-  {
-    std::lock_guard<std::mutex> lock(servicesMutex);
-    statusSink = std::move(sink);
-    if (!statusSink) return;
-    for (const std::string& n : pendingNotices) pending += (pending.empty() ? "" : "; ") + n;
-    pendingNotices.clear();
-    sink = statusSink;
-  }
-  if (!pending.empty()) sink(pending.c_str());
+  std::lock_guard<std::mutex> lock(servicesMutex);
+  statusSink = std::move(sink);
 }
 
 void StatusNotice(const std::string& text) {
@@ -69,12 +62,26 @@ void StatusNotice(const std::string& text) {
   {
     std::lock_guard<std::mutex> lock(servicesMutex);
     sink = statusSink;
-    if (!sink) {
+    if (!sink || !noticesShown) {
       if (pendingNotices.size() < kPendingNoticesMax) pendingNotices.push_back(text);
       return;
     }
   }
   sink(text.c_str());
+}
+
+void ShowStatusNotices() {
+  std::function<void(const char*)> sink;
+  std::string pending;
+  {
+    std::lock_guard<std::mutex> lock(servicesMutex);
+    sink = statusSink;
+    if (!sink) return;
+    noticesShown = true;
+    for (const std::string& n : pendingNotices) pending += (pending.empty() ? "" : "; ") + n;
+    pendingNotices.clear();
+  }
+  if (!pending.empty()) sink(pending.c_str());
 }
 
 void MinimizeMainWindow() { ShowMainWindow(MainWindowShow::Minimized); }

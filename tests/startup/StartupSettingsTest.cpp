@@ -253,17 +253,19 @@ TEST_F(StartupTest, PathsTooLongForTheirSettingAreReportedInTheStatusLine) {
   EXPECT_EQ(std::strlen(TidesPath), 259u);
   const char* const expected = "FEROLV.INI: CM93ROOT er for lang (300 tegn, høyst 255); "
                                "FEROLV.INI: TIDES er for lang (400 tegn, høyst 259)";
-  // Read before the status bar exists: the frame's status line shows them when it comes.
+  // Read before the status bar exists: the status line shows them once the chart is up.
   std::string shown;
   SetStatusMessageSink([&](const char* text) { shown = text; });
-  SetStatusMessageSink(nullptr);
+  EXPECT_EQ(shown, "");
+  ShowStatusNotices();
   EXPECT_EQ(shown, expected);
   EXPECT_NE(boxes.find("CM93ROOT er for lang"), std::string::npos) << "and on standard error";
-  ASSERT_TRUE(Load(kRoot));
   shown.clear();
-  SetStatusMessageSink([&](const char* text) { shown = text; });
-  SetStatusMessageSink(nullptr);
+  ASSERT_TRUE(Load(kRoot));
   EXPECT_EQ(shown, "") << "a setting that fits says nothing";
+  ASSERT_TRUE(Load("[DIRECTORY]\nCM93ROOT=" + root + "\n"));
+  EXPECT_EQ(shown, "FEROLV.INI: CM93ROOT er for lang (300 tegn, høyst 255)") << "after the start, at once";
+  SetStatusMessageSink(nullptr);
 }
 
 TEST_F(StartupTest, SecondStationWithTheSameLetterIsRefused) {
