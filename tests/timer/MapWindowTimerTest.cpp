@@ -700,6 +700,22 @@ TEST_F(MapWindowTimerTest, TheLiabilityWarningComesOnceAtTheFirstHalfTick) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(MapWindowTimerTest, StartUpNoticesReachTheStatusLineAfterTheWarningAndStay) {
+  std::vector<std::string> shown;
+  SetStatusMessageSink([&](const char* text) { shown.emplace_back(text); });
+  testing::internal::CaptureStderr();
+  StatusNotice("Kartmappe finnes ikke: /charts");
+  testing::internal::GetCapturedStderr();
+  LiabilityWarningPending = 1;
+  cursor->SetPos({400, 300});
+  Ticks(2);
+  ASSERT_EQ(boxes.size(), 1u);
+  Ticks(10);
+  SetStatusMessageSink(nullptr);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Kartmappe finnes ikke: /charts") << "no hint overwrites it while nothing changes";
+}
+
 TEST_F(MapWindowTimerTest, TicksUnderTheWarningsModalLoopGoOnWorking) {
   LiabilityWarningPending = 1;
   const double lon = kLon + 0.05, lat = kLat + 0.02;
