@@ -549,6 +549,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerEventMark(w);
   TimerHelpLine();
   UpdateInstrumentBars(w);
+  w.RouteToolBoxIdle();
   TimerRouteResend();
   TimerCursorShape(w);
   TimerLiabilityWarning();
