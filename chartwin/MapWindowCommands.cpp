@@ -265,9 +265,14 @@ void TMapWindow::CmArpaSecond() { CmArpa(2); }
 
 void TMapWindow::CmArpa(int own) {
   const int other = own == 1 ? 2 : 1;
-  if (RadarSource == own) {
+  int32_t source;
+  {
+    NavDataLock lock(NavDataMutex);   // the reader threads choose the source under it
+    source = RadarSource;
+  }
+  if (source == own) {
     ShowRadarTargets = !ShowRadarTargets;
-  } else if (RadarSource == other) {
+  } else if (source == other) {
     ShowRadarTargets = 1;
     {
       // The other radar's targets would be taken for this one's.
