@@ -1112,7 +1112,9 @@ void ComputeTrueWind(bool relative) {
   NavDataLock lock(NavDataMutex);
   WindAngle += SteeringHeading;
   if (WindAngle > 360) WindAngle -= 360;
-  NavRecord.windDirection = WindAngle - 180;
+  // The direction the wind comes from, as the relative computation below gives it and as the
+  // wind bar shows it; a true angle off the bow is already that once the heading is added.
+  NavRecord.windDirection = WindAngle;
   NavRecord.windSpeed = WindSpeed;
   if (relative) {
     constexpr double k = 0.017453292519943295;

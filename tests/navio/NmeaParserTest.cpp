@@ -305,6 +305,41 @@ TEST_F(NavParser, WindIsTurnedIntoTrueWind) {
   EXPECT_FLOAT_EQ(WindAngle, 330.0f);
 }
 
+// The same wind given once as apparent (R) and once as true (T) wind reads the same: the
+// direction it comes from.
+TEST_F(NavParser, TrueWindHasOneConventionOnBothPaths) {
+  struct Case {
+    float heading, sog;
+    const char* relative;
+    const char* truth;
+    float direction, speed;
+  } cases[] = {
+      // At rest, wind on the starboard beam of a ship heading east: from the south.
+      {90, 0, "WIMWV,90.0,R,10.0,N,A", "WIMWV,90.0,T,10.0,N,A", 180, 5.144f},
+      // Heading north at 10 kn into 20 kn of apparent head wind: 10 kn of true wind from the north.
+      {0, 10, "WIMWV,0.0,R,20.0,N,A", "WIMWV,0.0,T,10.0,N,A", 0, 5.144f},
+      // Heading west at 10 kn, 10 kn apparent wind from dead astern: 20 kn true from the east.
+      {270, 10, "WIMWV,180.0,R,10.0,N,A", "WIMWV,180.0,T,20.0,N,A", 90, 10.288f},
+  };
+  for (const Case& c : cases) {
+    float direction[2], speed[2];
+    int i = 0;
+    for (const char* sentence : {c.relative, c.truth}) {
+      NavDataLock lock(NavDataMutex);
+      SteeringHeading = c.heading;
+      NavRecord.sog = c.sog;
+      Feed(0, Nmea(sentence));
+      direction[i] = NavRecord.windDirection;
+      speed[i++] = NavRecord.windSpeed;
+    }
+    for (int k = 0; k < 2; ++k) {
+      float d = std::fmod(direction[k] - c.direction + 720.0f, 360.0f);
+      EXPECT_TRUE(d < 1e-2f || d > 360 - 1e-2f) << (k ? c.truth : c.relative) << ": " << direction[k];
+      EXPECT_NEAR(speed[k], c.speed, 1e-3) << (k ? c.truth : c.relative);
+    }
+  }
+}
+
 TEST_F(NavParser, RadarSystemDataRules) {
   Feed(1, Nmea("RARSD,0,0,1.5,45.0,0,0,0,0,0,0,6.0,N,H"));
   EXPECT_EQ(RadarPort.load(), 1);
