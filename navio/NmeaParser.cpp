@@ -774,8 +774,11 @@ int HandleVdm(const Sentence& s, bool& assigned) {
     a->channel = channel;
     a->length = 0;
   } else {
+    // Later fragments often leave the channel field empty, and a message may change channel
+    // between fragments: the sequence id says which message a fragment continues, a matching
+    // channel only decides between two messages with the same id.
     for (auto& x : st.ais)
-      if (x.active && x.sequence == sequence && x.channel == channel && x.count == count) a = &x;
+      if (x.active && x.sequence == sequence && x.count == count && (!a || x.channel == channel)) a = &x;
     if (!a) return 0;
     if (a->next != number) {  // out of order: the message cannot be completed
       a->active = false;
@@ -793,7 +796,7 @@ int HandleVdm(const Sentence& s, bool& assigned) {
   if (number != count) return 0;
   a->active = false;
   std::memcpy(AisPayload, a->payload, static_cast<size_t>(a->length) + 1);
-  int result = DecodeAisMessage(1, channel);
+  int result = DecodeAisMessage(1, a->channel ? a->channel : channel);
   assigned = true;
   int expected = -1;
   AisPort.compare_exchange_strong(expected, s.slot);

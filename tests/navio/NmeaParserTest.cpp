@@ -455,14 +455,29 @@ TEST_F(NavParser, FixedColumnLines) {
   EXPECT_EQ(Feed(1, "$T13W12.5S03.0E001.0N002.00.50123456\r\n"), 0);
 }
 
-TEST_F(NavParser, VdmFragmentsAreJoinedPerSequenceAndChannelInOrder) {
+TEST_F(NavParser, VdmFragmentsAreJoinedPerSequenceInOrder) {
   // A payload no decoder files: the count of completed messages shows in AisPort.
   auto frag = [](int n, int k, const char* seq, char ch, const std::string& p) {
-    return Nmea("AIVDM," + std::to_string(n) + "," + std::to_string(k) + "," + seq + "," + std::string(1, ch) + "," + p + ",0", '!');
+    return Nmea("AIVDM," + std::to_string(n) + "," + std::to_string(k) + "," + seq + "," +
+                    (ch ? std::string(1, ch) : std::string()) + "," + p + ",0", '!');
   };
+  // The channel does not part fragments: a later one on another channel or with an empty
+  // channel field continues the message of its sequence id.
   Feed(0, frag(2, 1, "3", 'A', "8") + frag(2, 2, "3", 'B', "1234"));
-  EXPECT_EQ(AisPort.load(), -1);  // different channels are not one message
-  EXPECT_EQ(AisPayload[0], 0);
+  EXPECT_EQ(AisPort.load(), 0);
+  EXPECT_STREQ(AisPayload, "81234");
+  AisPort = -1;
+  Feed(0, frag(2, 1, "2", 'B', "8dd") + frag(2, 2, "2", 0, "ee"));
+  EXPECT_EQ(AisPort.load(), 0);
+  EXPECT_STREQ(AisPayload, "8ddee");
+  // Two messages with one id on two channels: the channel tells them apart.
+  AisPort = -1;
+  Feed(0, frag(2, 1, "1", 'A', "8aa") + frag(2, 1, "1", 'B', "8bb") + frag(2, 2, "1", 'A', "AA"));
+  EXPECT_STREQ(AisPayload, "8aaAA");
+  Feed(0, frag(2, 2, "1", 'B', "BB"));
+  EXPECT_STREQ(AisPayload, "8bbBB");
+  AisPort = -1;
+  AisPayload[0] = 0;
   Feed(0, frag(2, 2, "4", 'A', "x") + frag(2, 1, "4", 'A', "y"));
   EXPECT_EQ(AisPort.load(), -1);  // out of order
   Feed(4, frag(2, 1, "5", 'A', "8aa") + frag(2, 1, "6", 'A', "8bb") + frag(2, 2, "5", 'A', "cc"));
