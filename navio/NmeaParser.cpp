@@ -73,6 +73,10 @@ struct SlotState {
   int length = 0;
   int sentenceId = 0;
   char fixedKind = 0;
+  // The characters as they came, before a fixed-column line got its blanks: its checksum
+  // covers these.
+  char raw[kMaxLine + 8] = {};
+  int rawLength = 0;
   AisAssembly ais[4];
 };
 
@@ -879,6 +883,7 @@ int HandleSentence(int slot, SlotState& st, bool& assigned) {
   assigned = false;
   std::string_view line(st.line, static_cast<size_t>(st.length));
   if (st.sentenceId == kIdT || st.sentenceId == kIdO || st.sentenceId == kIdL) {
+    if (!ChecksumOk(std::string_view(st.raw, static_cast<size_t>(st.rawLength)))) return 0;
     NavDataLock lock(NavDataMutex);
     if (st.sentenceId == kIdL) return HandleFixedL(st.line);
     if (st.sentenceId == kIdO) {
@@ -964,6 +969,8 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
       st.length = 0;
       st.sentenceId = 0;
       st.fixedKind = 0;
+      st.raw[0] = c;
+      st.rawLength = 1;
       Append(st, c);
       continue;
     }
@@ -984,6 +991,7 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
       Drop(st);  // no sentence carries control or 8-bit characters
       continue;
     }
+    if (st.rawLength < kMaxLine) st.raw[st.rawLength++] = c;
     int n = st.length;
     if (n == 4) {
       st.fixedKind = 0;

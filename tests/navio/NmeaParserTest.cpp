@@ -450,6 +450,18 @@ TEST_F(NavParser, FixedColumnLines) {
   Feed(1, "$L271.5 GYRO\r\n");
   EXPECT_FLOAT_EQ(NavRecord.heading, 271.5f);
   EXPECT_EQ(+NavRecord.headingCountdown, 20);
+  // A checksum, when the line carries one, covers the characters as they came.
+  Feed(1, "$L123.0*FF\r\n");
+  EXPECT_FLOAT_EQ(NavRecord.heading, 271.5f) << "a wrong checksum is refused";
+  {
+    const std::string body = "L123.0";
+    uint8_t sum = 0;
+    for (char c : body) sum ^= static_cast<uint8_t>(c);
+    char line[32];
+    std::snprintf(line, sizeof line, "$%s*%02X\r\n", body.c_str(), sum);
+    Feed(1, line);
+    EXPECT_FLOAT_EQ(NavRecord.heading, 123.0f);
+  }
   // Not taken while the own ship is not drawn.
   OwnShipDrawn = 0;
   EXPECT_EQ(Feed(1, "$T13W12.5S03.0E001.0N002.00.50123456\r\n"), 0);
