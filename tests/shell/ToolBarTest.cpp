@@ -20,6 +20,7 @@
 #include "platform/ui/SysColors.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
+#include "shell/GlobalServices.h"
 #include "shell/KavlonApp.h"
 #include "shell/MainFrame.h"
 #include "shell/MdiClient.h"
@@ -352,4 +353,17 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
   EXPECT_EQ(ChartBand, 0);
   AutoLevelCounter = savedCounter;
   ZoomFactor = 1;
+}
+
+// The background choice of the switch-off dialog, the station switch and the alarm reach the
+// real frame.
+TEST_F(ShellApp, MinimiseAndMaximiseReachTheMainFrame) {
+  ui::Window* frame = app_->GetMainWindow();
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(ui::SW_SHOWNORMAL);
+  MinimizeMainWindow();
+  EXPECT_TRUE(frame->IsIconic());
+  MaximizeMainWindow();
+  EXPECT_FALSE(frame->IsIconic());
+  frame->ShowWindow(ui::SW_SHOWNORMAL);
 }
