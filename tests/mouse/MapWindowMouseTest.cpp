@@ -562,6 +562,7 @@ TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroAndTheDeleteModeTakesItAway)
   }
   SymbolIndex = 3;
   SymbolColour = 2;
+  SymbolDisplayOn = 1;  // the symbol command turns them on with the tool box
   window->PlacingSymbols = 1;
   const ui::Point p{centre.x + 30, centre.y + 30};
   Left(p);
@@ -611,6 +612,7 @@ TEST_F(MouseTest, TheChangeModeMovesASymbolWithTwoClicksAndTheBearingLineBetween
   SymbolFilterByTime = SymbolFilterByColour = 0;
   SymbolIndex = 3;
   SymbolColour = 2;
+  SymbolDisplayOn = 1;  // the symbol command turns them on with the tool box
   window->PlacingSymbols = 1;
   const ui::Point from{centre.x + 30, centre.y + 30}, to{centre.x - 50, centre.y + 10};
   Left(from);
