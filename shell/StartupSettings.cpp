@@ -1,5 +1,7 @@
 #include "shell/StartupSettings.h"
 
+#include "chartwin/MapWindowTimer.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -264,8 +266,8 @@ bool LoadStartupSettings() {
   }
 
   // 12.-13.
-  NowTime = os::NowTime();
-  NowTm = os::NowTm(NowTime);
+  // Kept as the timer keeps it (two-digit years), so dates read before its first pass agree.
+  chartwin::TimerClock();
   LiabilityWarningPending.store(1);
   AsWindow = ReadInt("LICENSE", "AsWindow", 0) != 0;
 
