@@ -153,6 +153,7 @@ void TMapWindow::CmObjectInfo() {
     // The picture is frozen while the navigator clicks on it: the labels belong to this view.
     RedrawRequest = -2;
     CollectChartLabels(ChartDC, &ChartViewRect);
+    Invalidate(false);   // the frozen picture is shown again, now with its labels
   } else {
     if (RedrawRequest == -2) RedrawRequest = 1;
     CursorShapeRequest = 1;

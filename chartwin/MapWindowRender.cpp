@@ -93,7 +93,7 @@ void TMapWindowChart::CollectChartLabels(ui::DC* labelDC, const chart::Rect* win
     }
   }
   query.Close();
-  if (!keep || !labelDC) return;
+  if (!keep) return;
   for (int i = 0; i < ChartLabelCount; ++i) {
     const TChartLabelRecord& r = ChartLabelRecords[i];
     DrawChartLabel(labelDC, r.X, chartwin::LabelDrawY(r), r.Text, chartwin::LabelColourIndex(s.ColourScheme));
