@@ -126,8 +126,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   TXMapWindow* Inset = nullptr;
   chart::Point LastMousePoint{};
   uint32_t WindowFlags = 0;  // bit 0: the active MDI child
-  chart::Point BearingStartPoint{};   // client point of the bearing anchor
-  chart::Point BearingCursorPoint{};
+  // The bearing line's client points are overlay points 2 and 3 (start and end); the names only
+  // make the code that moves them readable.
+  chart::Point& BearingStartPoint = OverlayPoints[2];
+  chart::Point& BearingCursorPoint = OverlayPoints[3];
   // The missing seabed picture has been reported since the 2D background was switched on.
   bool SeabedWarningShown = false;
 

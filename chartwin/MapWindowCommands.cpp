@@ -200,8 +200,8 @@ void TMapWindow::CmVrm() {
     if (InfoMode) CursorShapeRequest = 1;
     MouseMode = 2;
     CursorDistance = 0.0;
-    OverlayPoints[3] = OverlayPoints[1];  // the ring starts at the own ship
-    ui::SetCursorPos(OverlayPoints[3].x, OverlayPoints[3].y);
+    BearingCursorPoint = OverlayPoints[1];  // the ring starts at the own ship
+    ui::SetCursorPos(BearingCursorPoint.x, BearingCursorPoint.y);
   } else {
     VrmMode = 0;
     MouseMode = 0;

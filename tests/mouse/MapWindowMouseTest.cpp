@@ -632,6 +632,9 @@ TEST_F(MouseTest, TheChangeModeMovesASymbolWithTwoClicksAndTheBearingLineBetween
   EXPECT_EQ(BearingAnchor, StoreToChart(before.Lat, before.Lon));
   EXPECT_NEAR(window->BearingStartPoint.x, from.x, 1);
   EXPECT_NEAR(window->BearingStartPoint.y, from.y, 1);
+  // One point, however it is named: the overlays read it as overlay point 2.
+  EXPECT_EQ(window->OverlayPoints[2], window->BearingStartPoint);
+  EXPECT_EQ(window->OverlayPoints[3], window->BearingCursorPoint);
   EXPECT_EQ(NewLegIndexDistance, 0);
 
   Left(to);
