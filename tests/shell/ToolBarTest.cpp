@@ -14,9 +14,12 @@
 #include <set>
 
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
 #include "platform/chart/BandScales.h"
+#include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
+#include "platform/os/WindowRegistry.h"
 #include "platform/ui/SysColors.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
@@ -366,4 +369,116 @@ TEST_F(ShellApp, MinimiseAndMaximiseReachTheMainFrame) {
   MaximizeMainWindow();
   EXPECT_FALSE(frame->IsIconic());
   frame->ShowWindow(ui::SW_SHOWNORMAL);
+}
+
+// AUTO: switching it on restarts the automatic band and re-centres; course-up or radar mode
+// without a fast look-ahead makes the next half tick rebuild the view.
+TEST_F(ShellApp, AutoRestartsTheBandChoiceAndRebuildsARotatedView) {
+  struct Case {
+    uint8_t follow, fastLookAhead, courseUp, radar;
+    uint8_t followAfter;
+    bool restarted;
+    float applied;
+  } cases[] = {
+      {0, 0, 0, 0, 1, true, 5.0f},  {0, 0, 1, 0, 1, true, -1.0f}, {0, 1, 1, 0, 1, true, 5.0f},
+      {0, 1, 0, 1, 1, true, 5.0f},  {1, 1, 1, 0, 0, false, -1.0f}, {1, 0, 0, 0, 0, false, 5.0f},
+      {0, 0, 0, 1, 1, true, -1.0f},
+  };
+  for (const Case& c : cases) {
+    FollowShip = c.follow;
+    FastLookAhead = c.fastLookAhead;
+    CourseUp = c.courseUp;
+    RadarMode = c.radar;
+    AutoLevelCounter = 7;
+    AutoLevelHold = 0;
+    RecentreRequest = 0;
+    RadarRangePending = 0;
+    AppliedRadarRange = 5.0f;
+    app_->CmAuto();
+    const std::string at = std::to_string(c.follow) + std::to_string(c.fastLookAhead) +
+                           std::to_string(c.courseUp) + std::to_string(c.radar);
+    EXPECT_EQ(FollowShip, c.followAfter) << at;
+    EXPECT_EQ(AutoLevelCounter, c.restarted ? 1000 : 7) << at;
+    EXPECT_EQ(AutoLevelHold, c.restarted ? 1 : 0) << at;
+    EXPECT_EQ(RecentreRequest, c.restarted ? 1 : 0) << at;
+    EXPECT_EQ(RadarRangePending.load(), c.restarted ? c.radar : 0) << at;
+    EXPECT_EQ(AppliedRadarRange, c.applied) << at;
+  }
+  FollowShip = 1;
+  FastLookAhead = CourseUp = 0;
+  RadarMode = 0;
+  RadarRangePending = 0;
+}
+
+// Course-up and radar mode exclude each other; each releases the other's button.
+TEST_F(ShellApp, CourseUpAndRadarModeExcludeEachOther) {
+  CourseUp = 0;
+  RadarMode = 0;
+  RadarPresence = 1;   // the radar-mode button is there once a radar was seen
+  app_->RebuildToolBar(ColourScheme);
+  RadarPresence = 0;
+  ASSERT_NE(app_->ToolBarButton(120), nullptr);
+  ASSERT_NE(app_->ToolBarButton(121), nullptr);
+  app_->CmRadar();
+  EXPECT_EQ(RadarMode.load(), 1);
+  EXPECT_EQ(RadarRangePending.load(), 1);
+  EXPECT_EQ(AppliedRadarRange, -1.0f);
+  app_->ToolBarButton(121)->SetButtonState(ui::ButtonGadget::Down);
+  RedrawRequest = 0;
+  app_->CmCourseUp();
+  EXPECT_EQ(CourseUp, 1);
+  EXPECT_EQ(RadarMode.load(), 0) << "course-up switches radar mode off";
+  EXPECT_EQ(app_->ToolBarButton(121)->GetButtonState(), ui::ButtonGadget::Up);
+  EXPECT_EQ(RedrawRequest, 1);
+  app_->CmCourseUp();
+  EXPECT_EQ(CourseUp, 0) << "pressed again it goes off";
+  app_->CmCourseUp();
+  app_->ToolBarButton(120)->SetButtonState(ui::ButtonGadget::Down);
+  AppliedRadarRange = 3.0f;
+  app_->CmRadar();
+  EXPECT_EQ(RadarMode.load(), 1);
+  EXPECT_EQ(CourseUp, 0) << "radar mode switches course-up off";
+  EXPECT_EQ(app_->ToolBarButton(120)->GetButtonState(), ui::ButtonGadget::Up);
+  EXPECT_EQ(AppliedRadarRange, -1.0f);
+  app_->CmRadar();
+  EXPECT_EQ(RadarMode.load(), 0);
+  EXPECT_EQ(RadarRangePending.load(), 0);
+}
+
+// The station switch brings the paired station forward and puts this one away.
+TEST_F(ShellApp, StationSwitchActivatesThePairedStationAndMinimises) {
+  struct Case {
+    char letter;
+    std::set<std::string> others;
+    const char* activated;
+  } cases[] = {
+      {'V', {"Ferolund R", "Ferolund F"}, "Ferolund R"}, {'V', {"Ferolund F"}, "Ferolund F"},
+      {'F', {"Ferolund V", "Ferolund R"}, "Ferolund V"}, {'F', {"Ferolund R"}, "Ferolund R"},
+      {'V', {}, nullptr},                                {'R', {"Ferolund V", "Ferolund F"}, nullptr},
+  };
+  char savedTitle[sizeof WindowTitle];
+  std::memcpy(savedTitle, WindowTitle, sizeof WindowTitle);
+  ui::Window* frame = app_->GetMainWindow();
+  for (const Case& c : cases) {
+    auto fake = std::make_unique<os::FakeTitleRegistry>();
+    os::FakeTitleRegistry* registry = fake.get();
+    registry->others = c.others;
+    auto previous = os::SetTitleRegistry(std::move(fake));
+    std::snprintf(WindowTitle, sizeof WindowTitle, "Ferolund %c", c.letter);
+    frame->ShowWindow(ui::SW_RESTORE);
+    app_->CmSwitchStation();
+    if (c.activated) {
+      ASSERT_FALSE(registry->activated.empty()) << c.letter;
+      EXPECT_EQ(registry->activated.back(), c.activated) << c.letter;   // the first that answers
+      EXPECT_TRUE(frame->IsIconic()) << c.letter;
+    } else {
+      EXPECT_FALSE(frame->IsIconic()) << c.letter;
+      if (c.letter != 'V' && c.letter != 'F') {
+        EXPECT_TRUE(registry->activated.empty());
+      }
+    }
+    os::SetTitleRegistry(std::move(previous));
+  }
+  std::memcpy(WindowTitle, savedTitle, sizeof WindowTitle);
+  frame->ShowWindow(ui::SW_RESTORE);
 }
