@@ -20,6 +20,7 @@
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
 #include "platform/os/WindowRegistry.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SysColors.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
@@ -481,4 +482,51 @@ TEST_F(ShellApp, StationSwitchActivatesThePairedStationAndMinimises) {
   }
   std::memcpy(WindowTitle, savedTitle, sizeof WindowTitle);
   frame->ShowWindow(ui::SW_RESTORE);
+}
+
+// The monitor rules of the application object: a desktop more than twice as wide as high is
+// two monitors side by side; otherwise two reported monitors share the desktop's width.
+TEST(ScreenRules, TwoMonitorsFromTheDesktopShape) {
+  char tmpl[] = "/tmp/screenrulesXXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  std::strcpy(ProgramFolder, folder.c_str());
+  std::strcpy(Cm93Root, (folder + "/charts").c_str());
+  setenv("FEROLUND_CHART_CACHE", (folder + "/cache").c_str(), 1);
+  struct Case {
+    ui::ScreenInfo screen;
+    TSize pixels;
+    uint8_t dual;
+    TSize second;
+  };
+  auto info = [](int w, int h, std::vector<ui::Rect> monitors, int virtualWidth) {
+    ui::ScreenInfo s;
+    s.primary = {w, h};
+    s.monitors = std::move(monitors);
+    s.virtualWidth = virtualWidth;
+    s.virtualHeight = h;
+    return s;
+  };
+  const Case cases[] = {
+      {info(2560, 1024, {{0, 0, 2560, 1024}}, 2560), {1280, 1024}, 1, {1280, 1024}},
+      {info(1280, 1024, {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}}, 2560), {1280, 1024}, 1, {1280, 960}},
+      {info(1280, 1024, {{0, 0, 1280, 1024}}, 1280), {1280, 1024}, 0, {1024, 768}},
+  };
+  for (const Case& c : cases) {
+    DualMonitor = 0;
+    SecondMonitorSize = {1024, 768};
+    ui::SetScreenInfoForTesting(c.screen);
+    {
+      KavlonApp app;
+      EXPECT_EQ(ScreenPixels.cx, c.pixels.cx) << c.screen.primary.cx;
+      EXPECT_EQ(ScreenPixels.cy, c.pixels.cy) << c.screen.primary.cx;
+      EXPECT_EQ(DualMonitor, c.dual) << c.screen.primary.cx;
+      EXPECT_EQ(SecondMonitorSize.cx, c.second.cx) << c.screen.primary.cx;
+      EXPECT_EQ(SecondMonitorSize.cy, c.second.cy) << c.screen.primary.cx;
+    }
+  }
+  ui::SetScreenInfoForTesting(std::nullopt);
+  DualMonitor = 0;
+  SecondMonitorSize = {1024, 768};
+  unsetenv("FEROLUND_CHART_CACHE");
+  std::filesystem::remove_all(folder);
 }
