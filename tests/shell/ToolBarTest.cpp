@@ -530,3 +530,59 @@ TEST(ScreenRules, TwoMonitorsFromTheDesktopShape) {
   unsetenv("FEROLUND_CHART_CACHE");
   std::filesystem::remove_all(folder);
 }
+
+namespace {
+// The 3D side of the mailbox: the record, the status words, and what the record calls saw.
+int32_t g_mailbox[31];
+int g_statA, g_statC;
+std::vector<std::pair<int, bool>> g_recordCalls;   // length, lock held
+void MailGet(void* r, int n) {
+  g_recordCalls.emplace_back(-n, (g_statC & 0x1) != 0);
+  std::memcpy(r, g_mailbox, static_cast<size_t>(n));
+}
+void MailPut(void* r, int n) {
+  g_recordCalls.emplace_back(n, (g_statC & 0x1) != 0);
+  std::memcpy(g_mailbox, r, static_cast<size_t>(n));
+}
+}  // namespace
+
+// A scheme change tells the 3D view its colours under the record lock, unless the 3D side is
+// writing the record; either way the scheme-changed bit of status word A is set.
+TEST_F(ShellApp, SchemeChangeTellsTheThreeDViewUnderTheRecordLock) {
+  _tGetRec = MailGet;
+  _tPutRec = MailPut;
+  _tGetStatA = [] { return g_statA; };
+  _tGetStatC = [] { return g_statC; };
+  _tPutStatA = [](int v) { g_statA = v; };
+  _tPutStatC = [](int v) { g_statC = v; };
+  View3DAvailable = 1;
+  View3DSettings[kView3DReliefColour] = 2;
+  struct Case {
+    int scheme;
+    int statC;
+    bool written;
+  } cases[] = {{2, 0, true}, {3, 0x100, true}, {1, 0x2, false}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 31; ++i) g_mailbox[i] = 1000 + i;
+    g_statA = 0x40;
+    g_statC = c.statC;
+    g_recordCalls.clear();
+    Client()->CmColourScheme(c.scheme);
+    EXPECT_EQ(g_statA, 0x40 | 0x8) << c.scheme;
+    EXPECT_EQ(g_statC, c.statC) << "the lock is given back, scheme " << c.scheme;
+    if (c.written) {
+      EXPECT_EQ(g_recordCalls, (std::vector<std::pair<int, bool>>{{-56, true}, {56, true}})) << c.scheme;
+      EXPECT_EQ(g_mailbox[13], c.scheme * 4 + 2) << c.scheme;
+      EXPECT_EQ(g_mailbox[12], 1012) << "the rest of the record is the 3D side's";
+      EXPECT_EQ(g_mailbox[14], 1014);
+    } else {
+      EXPECT_TRUE(g_recordCalls.empty()) << "the 3D side is writing the record";
+      EXPECT_EQ(g_mailbox[13], 1013);
+    }
+  }
+  View3DAvailable = 0;
+  _tGetRec = _tPutRec = nullptr;
+  _tGetStatA = _tGetStatC = nullptr;
+  _tPutStatA = _tPutStatC = nullptr;
+  Client()->CmColourScheme(0);
+}
