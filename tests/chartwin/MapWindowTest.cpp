@@ -3,6 +3,9 @@
 // and the scale and centre changes it makes to the main view.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <QApplication>
 #include <QImage>
 
@@ -286,6 +289,53 @@ TEST_F(MapWindowTest, RedrawRequestsComposeOnceAndAFrozenPictureStaysFrozen) {
   Paint();
   EXPECT_GT(chartwin::ChartQueriesOpened(), before);
   EXPECT_EQ(RedrawRequest, -2);
+}
+
+namespace {
+std::vector<std::array<int32_t, 5>> g_limits;
+void RecordLimits(int32_t north, int32_t south, int32_t west, int32_t east, int32_t scale) {
+  g_limits.push_back({north, south, west, east, scale});
+}
+}  // namespace
+
+// The place-name library hears of the view's extent once per new view, never on a recomposition
+// of the same view.
+TEST_F(MapWindowTest, ThePlaceNameLibraryGetsTheLimitsOfNewViewsOnly) {
+  Open();
+  g_limits.clear();
+  _TPutLimit = RecordLimits;
+  PlaceNamesAvailable = 1;
+  ZoomFactor = 2.0;
+  PlaceNamePhase = 5;
+  ViewSettled = 0;
+  RedrawRequest = 1;
+  Paint();
+  ASSERT_EQ(g_limits.size(), 1u);
+  const auto& l = g_limits[0];
+  EXPECT_GT(l[0], l[1]) << "north above south";
+  EXPECT_LT(l[2], l[3]) << "west of east";
+  EXPECT_EQ(l[4], static_cast<int32_t>(std::trunc(window->DisplayScale * 2.0 * 2.5)));
+  EXPECT_EQ(PlaceNamePhase, 0);
+  // The walk's limits are the handed-over ones widened by 4 degrees north and south, 8 east and west.
+  EXPECT_EQ(ViewLimits.North, l[0] + 2400000);
+  EXPECT_EQ(ViewLimits.South, l[1] - 2400000);
+  EXPECT_EQ(ViewLimits.West, l[2] - 4800000);
+  EXPECT_EQ(ViewLimits.East, l[3] + 4800000);
+
+  ViewSettled = 1;
+  for (int request : {1, 3}) {
+    RedrawRequest = request;
+    Paint();
+  }
+  EXPECT_EQ(g_limits.size(), 1u) << "a redraw of the same view hands nothing over";
+  ViewSettled = 0;
+  Paint();
+  EXPECT_EQ(g_limits.size(), 2u);
+  PlaceNamesAvailable = 0;
+  Paint();
+  EXPECT_EQ(g_limits.size(), 2u) << "without place names nothing is handed over";
+  _TPutLimit = nullptr;
+  ZoomFactor = 1.0;
 }
 
 TEST_F(MapWindowTest, AResizeComposesIntoBitmapsOfTheNewSize) {
