@@ -22,6 +22,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/ColorsMap.h"
@@ -336,6 +337,71 @@ TEST_F(MapWindowTest, ThePlaceNameLibraryGetsTheLimitsOfNewViewsOnly) {
   EXPECT_EQ(g_limits.size(), 2u) << "without place names nothing is handed over";
   _TPutLimit = nullptr;
   ZoomFactor = 1.0;
+}
+
+// The rotation and the look-ahead centre that the view rules decide are what the main view
+// then draws with.
+TEST_F(MapWindowTest, RotationAndLookAheadReachTheMainView) {
+  Open(4);
+  constexpr double kRad = 0.017453292519943295;
+  auto own = [](float cog, float sog, float heading) {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.longitude = 10.0;
+    NavRecord.latitude = 59.0;
+    NavRecord.cog = cog;
+    NavRecord.sog = sog;
+    SteeringHeading = heading;
+  };
+  ChartBand = 5;
+  DrawingMainView = 1;
+  FollowShip = 1;
+  FastLookAhead = 0;
+  CourseUp = 1;
+  RadarMode = 0;
+  own(90, 0.5f, 30);
+  window->SetChartScale(50000);
+  EXPECT_NEAR(MainView.Azimuth, 30 * kRad, 1e-5) << "course-up while drifting turns by the heading";
+  own(90, 6, 30);
+  window->SetChartScale(50000);
+  EXPECT_NEAR(MainView.Azimuth, 90 * kRad, 1e-5) << "under way by the course";
+  own(120, 0.5f, 30);
+  window->CentreChartOn(10.01, 59.0);
+  EXPECT_NEAR(MainView.Azimuth, 120 * kRad, 1e-5) << "a new centre turns by the course";
+  ChartBand = 2;
+  window->SetChartScale(50000);
+  EXPECT_EQ(MainView.Azimuth, 0.0f) << "bands A and B stay north up";
+
+  // North up at speed: the centre lies ahead of the ship along its course.
+  ChartBand = 5;
+  CourseUp = 0;
+  FastLookAhead = 1;
+  LookAheadMargin = 20;
+  OwnWindowPoint = {0, 0};
+  own(90, 12, 90);
+  window->SetChartScale(50000);
+  EXPECT_EQ(MainView.Azimuth, 0.0f);
+  const chart::GeoPoint ship{chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+  EXPECT_GT(window->Centre.x, ship.x) << "ahead to the east";
+  EXPECT_NEAR(window->Centre.y, ship.y, std::abs(window->Centre.x - ship.x) / 20.0);
+  EXPECT_EQ(MainView.ViewTransformCentre.x, window->Centre.x) << "and the main view is centred there";
+  FastLookAhead = 0;
+  FollowShip = 0;
+}
+
+// Centring near the pole with the real map: the view is moved south until its top edge
+// stays within 80 degrees north.
+TEST_F(MapWindowTest, CentringNearThePoleFitsTheViewBelowEightyDegrees) {
+  Open(4);
+  FollowShip = 0;
+  window->SetChartScale(2000000);
+  ASSERT_EQ(window->CentreChartOn(10.0, 89.5), 1);
+  const chart::GeoPoint top = MainView.WindowToGeo({0, ChartWindowRect.bottom / 2});
+  EXPECT_LT(window->Centre.y, chart::deg2nrm(80.0));
+  EXPECT_LE(top.y, 954437177 + 2000) << "the view's north edge at 80 degrees";
+  EXPECT_GT(top.y, chart::deg2nrm(79.0)) << "and not further south than needed";
+  ASSERT_EQ(window->CentreChartOn(10.0, -89.5), 1);
+  const chart::GeoPoint bottom = MainView.WindowToGeo({0, -ChartWindowRect.bottom / 2});
+  EXPECT_GE(bottom.y, -954437177 - 2000) << "the south edge at 80 degrees south";
 }
 
 TEST_F(MapWindowTest, AResizeComposesIntoBitmapsOfTheNewSize) {
