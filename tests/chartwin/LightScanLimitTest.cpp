@@ -60,6 +60,9 @@ int ScanWithLights(int count) {
     chart.BandScale = chart::BandScaleTable[4];
     chart.DisplayScale = chart::DisplayScaleTable[4] * 2;   // the whole cell in view
     const chart::GeoPoint centre{chart::deg2nrm(10.1), chart::deg2nrm(59.05)};
+    // The main view outlives this test: it goes back to what the program starts with.
+    const double keptScale = MainView.ViewTransformScale;
+    const chart::GeoPoint keptCentre = MainView.ViewTransformCentre;
     MainView.setAzimuth(0, 1);
     MainView.Rebuild(chart.DisplayScale, centre, 140, 105, 4096, 4096);
     ui::Bitmap bitmap(1920, 1080);
@@ -71,6 +74,8 @@ int ScanWithLights(int count) {
     scanned = LightFlashCount;
     chartwin::SetChartEngine(nullptr, nullptr);
     MainView.ReleaseMap();
+    MainView.ViewTransformScale = keptScale;
+    MainView.ViewTransformCentre = keptCentre;
   }
   chart::SetChartCacheFolder("");
   fs::remove_all(dir);

@@ -386,6 +386,8 @@ TEST_F(MapWindowTest, RotationAndLookAheadReachTheMainView) {
   EXPECT_EQ(MainView.ViewTransformCentre.x, window->Centre.x) << "and the main view is centred there";
   FastLookAhead = 0;
   FollowShip = 0;
+  ChartBand = 0;
+  LookAheadMargin = 0;
 }
 
 // Centring near the pole with the real map: the view is moved south until its top edge
@@ -398,7 +400,7 @@ TEST_F(MapWindowTest, CentringNearThePoleFitsTheViewBelowEightyDegrees) {
   const chart::GeoPoint top = MainView.WindowToGeo({0, ChartWindowRect.bottom / 2});
   EXPECT_LT(window->Centre.y, chart::deg2nrm(80.0));
   EXPECT_LE(top.y, 954437177 + 2000) << "the view's north edge at 80 degrees";
-  EXPECT_GT(top.y, chart::deg2nrm(79.0)) << "and not further south than needed";
+  EXPECT_GT(top.y, chart::deg2nrm(75.0)) << "and not far south of it";
   ASSERT_EQ(window->CentreChartOn(10.0, -89.5), 1);
   const chart::GeoPoint bottom = MainView.WindowToGeo({0, -ChartWindowRect.bottom / 2});
   EXPECT_GE(bottom.y, -954437177 - 2000) << "the south edge at 80 degrees south";

@@ -143,6 +143,16 @@ TEST_F(ProgramTest, PortThatCannotOpenEndsTheProgramWithAFailureStatus) {
   EXPECT_NE(Slurp(s.log).find("ERROR !!: CreateCommFile 0"), std::string::npos) << Slurp(s.log);
 }
 
+// A mistyped port definition is shown naming its slot; the plotter runs on without that port.
+TEST_F(ProgramTest, ABadPortDefinitionIsReportedAndThePlotterGoesOn) {
+  Station& s = Run(Folder("baddef", Ini("V") + "[CM93LIB]\nComport2=COM2:4801,N,8,1\n"));
+  ASSERT_TRUE(WaitHeld("Ferolund V"));
+  EXPECT_EQ(WaitExit(s, 1500), -1000) << Slurp(s.log);
+  EXPECT_NE(Slurp(s.log).find("ERROR !!: Comport2: COM2:4801,N,8,1"), std::string::npos) << Slurp(s.log);
+  ::kill(s.pid, SIGTERM);
+  EXPECT_EQ(WaitExit(s, 20000), 0) << Slurp(s.log);
+}
+
 // The 3D generator is started with the program; one that is still running when the program
 // ends is given half a second and then ended, so no generator outlives its plotter.
 TEST_F(ProgramTest, AGeneratorStillRunningAtTheEndIsEnded) {
