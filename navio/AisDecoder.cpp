@@ -85,7 +85,9 @@ int DecodePosition(int type, char channel) {
 }
 
 int DecodeStaticVoyage() {
-  if (PayloadBits() < 423) return 0;  // up to the DTE bit
+  // Many transponders send 70 characters (420 bits) and leave the DTE bit and the spare off;
+  // the destination's last character then lacks its two low bits, which read as 0.
+  if (PayloadBits() < 420) return 0;
   int32_t mmsi = static_cast<int32_t>(Field(8, 30));
   if (mmsi == 0) return 0;
   TAisStatic& s = AisStaticBuf;
@@ -134,10 +136,15 @@ int DecodeStaticReport() {
     std::strcpy(s.destination, vendor);
     std::strcat(s.destination, " AiS class B");
     Text(s.callSign, 90, 7);
-    s.dimensionA = static_cast<int32_t>(Field(132, 9));
-    s.dimensionB = static_cast<int32_t>(Field(141, 9));
-    s.dimensionC = static_cast<int32_t>(Field(150, 6));
-    s.dimensionD = static_cast<int32_t>(Field(156, 6));
+    // An auxiliary craft (a tender, MMSI 98xxxxxxx) sends its mother ship's MMSI where others
+    // send their dimensions.
+    bool auxiliary = mmsi >= 980000000 && mmsi <= 989999999;
+    if (!auxiliary) {
+      s.dimensionA = static_cast<int32_t>(Field(132, 9));
+      s.dimensionB = static_cast<int32_t>(Field(141, 9));
+      s.dimensionC = static_cast<int32_t>(Field(150, 6));
+      s.dimensionD = static_cast<int32_t>(Field(156, 6));
+    }
     s.imoOrPart = 2;
     AisStaticMessage = 25;
   }
