@@ -544,6 +544,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerEventMark(w);
   TimerHelpLine();
   UpdateInstrumentBars(w);
+  w.RouteToolBoxIdle();
   TimerRouteResend();
   TimerCursorShape(w);
   TimerLiabilityWarning();

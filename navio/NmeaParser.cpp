@@ -942,6 +942,11 @@ void Drop(SlotState& st) {
   st.line[0] = 0;
 }
 
+bool IsPlainBodyCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u <= 0x7e && c != '$' && c != '!';
+}
+
 bool Append(SlotState& st, char c) {
   if (st.length >= kMaxLine) {
     Drop(st);  // too long for any sentence
@@ -990,7 +995,25 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
       Drop(st);  // no sentence carries control or 8-bit characters
       continue;
     }
+    // Only fixed-column lines look at the characters as they came (for their checksum), and
+    // they never take the run below.
     if (st.rawLength < kMaxLine) st.raw[st.rawLength++] = c;
+    if (st.length > 6 && st.fixedKind == 0) {
+      // The body of an ordinary sentence: the run up to the next character that means
+      // something is taken whole, as character by character it would be.
+      size_t j = i + 1;
+      while (j < length && IsPlainBodyCharacter(data[j])) ++j;
+      const size_t run = j - i;
+      if (st.length + run > static_cast<size_t>(kMaxLine)) {
+        Drop(st);  // too long for any sentence; the rest of the run is outside one
+      } else {
+        std::memcpy(st.line + st.length, data + i, run);
+        st.length += static_cast<int>(run);
+        st.line[st.length] = 0;
+      }
+      i = j - 1;
+      continue;
+    }
     int n = st.length;
     if (n == 4) {
       st.fixedKind = 0;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "navio/AisDecoder.h"
+#include "platform/chart/Geodesy.h"
 #include "tests/navio/NavTestSupport.h"
 
 namespace {
@@ -178,6 +179,30 @@ TEST_F(NavAis, ClassAReportIsFiledWithinRange) {
   f.lat = Raw(61.0);  // 60 Nm
   EXPECT_EQ(Decode(ClassA(f)), 0);
   EXPECT_LT(SlotOf(f.mmsi), 0);
+}
+
+// The range limit is the great circle's, whatever shortcut the decoder takes to it: reports
+// all round the ship at several latitudes and distances are taken exactly when the great
+// circle says they are within 48 Nm.
+TEST_F(NavAis, RangeLimitFollowsTheGreatCircleAtEveryLatitude) {
+  int32_t mmsi = 257100000;
+  for (double latitude : {0.5, 45.0, 69.0, 75.0, 84.0}) {
+    for (double bearing = 0; bearing < 360; bearing += 37) {
+      for (double nm : {5.0, 43.5, 47.9, 48.1, 52.5, 70.0}) {
+        navtest::ResetAll();  // a fresh table: the cases outnumber its slots
+        navtest::PlaceOwnShip(10.0, latitude);
+        const chart::GeoPoint own{chart::deg2nrm(10.0), chart::deg2nrm(latitude)};
+        const chart::GeoPoint there = chart::DPC(own, bearing * 3.14159265358979323846 / 180.0, nm);
+        PositionFields f;
+        f.mmsi = ++mmsi;
+        f.lon = Raw(there.x * 180.0 / 2147483648.0);
+        f.lat = Raw(there.y * 180.0 / 2147483648.0);
+        const chart::GeoPoint decoded{chart::deg2nrm(f.lon / 600000.0), chart::deg2nrm(f.lat / 600000.0)};
+        const bool within = chart::IPC(own, decoded) <= 48.0;
+        EXPECT_EQ(Decode(ClassA(f)), within ? 2 : 0) << latitude << "° " << bearing << "° " << nm << " Nm";
+      }
+    }
+  }
 }
 
 TEST_F(NavAis, PositionsAreCheckedBeforeStoring) {
