@@ -1090,34 +1090,37 @@ bool ParseResource(const uint8_t* r, int length, uint32_t& type, uint32_t& numbe
 }
 }  // namespace
 
-int DataFile::AddResource(const uint8_t* resource, int length) {
+// A resource record's type, number, name and bytes bound to one statement and run; the
+// statement's own result is left in rc for the caller to read.
+int DataFile::StepResource(const char* sql, const uint8_t* resource, int length, int& rc) {
   uint32_t type, number;
   std::string name;
   if (!ParseResource(resource, length, type, number, name)) return kBadArgument;
-  sqlite3_stmt* s = Prepare("INSERT INTO main.resources(type, number, name, data) VALUES(:t, :n, :name, :d)");
+  sqlite3_stmt* s = Prepare(sql);
   if (!s) return MapError(sqlite3_errcode(db_));
   Reset r{s};
   BindInt(s, ":t", type);
   BindInt(s, ":n", number);
   sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":name"), name.c_str(), -1, SQLITE_TRANSIENT);
   BindBlob(s, ":d", resource, length);
-  int rc = sqlite3_step(s);
+  rc = sqlite3_step(s);
+  return kOk;
+}
+
+int DataFile::AddResource(const uint8_t* resource, int length) {
+  int rc = SQLITE_OK;
+  const int e = StepResource("INSERT INTO main.resources(type, number, name, data) VALUES(:t, :n, :name, :d)",
+                             resource, length, rc);
+  if (e != kOk) return e;
   if ((rc & 0xff) == SQLITE_CONSTRAINT) return kResourceExists;
   return rc == SQLITE_DONE ? kOk : MapError(rc);
 }
 
 int DataFile::UpdateResource(const uint8_t* resource, int length) {
-  uint32_t type, number;
-  std::string name;
-  if (!ParseResource(resource, length, type, number, name)) return kBadArgument;
-  sqlite3_stmt* s = Prepare("UPDATE main.resources SET name = :name, data = :d WHERE type = :t AND number = :n");
-  if (!s) return MapError(sqlite3_errcode(db_));
-  Reset r{s};
-  BindInt(s, ":t", type);
-  BindInt(s, ":n", number);
-  sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":name"), name.c_str(), -1, SQLITE_TRANSIENT);
-  BindBlob(s, ":d", resource, length);
-  int rc = sqlite3_step(s);
+  int rc = SQLITE_OK;
+  const int e = StepResource("UPDATE main.resources SET name = :name, data = :d WHERE type = :t AND number = :n",
+                             resource, length, rc);
+  if (e != kOk) return e;
   if (rc != SQLITE_DONE) return MapError(rc);
   return sqlite3_changes(db_) > 0 ? kOk : kResourceNotFound;
 }

@@ -67,6 +67,7 @@ class DataFile {
   int GetResource(const char* name, uint8_t* buffer, int size);
 
  private:
+  int StepResource(const char* sql, const uint8_t* resource, int length, int& rc);
   struct Row {
     std::vector<uint8_t> key;
     int64_t pos = 0;
