@@ -5,6 +5,7 @@
 #include "chartwin/InsetWindow.h"
 #include "chartwin/PaintRules.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/PickListDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
@@ -135,6 +136,8 @@ TMapWindow::~TMapWindow() {
   delete ChartDC;
   ChartDC = nullptr;
   OldChartPalette = nullptr;
+  delete IndexBox;  // the boxes forget themselves
+  delete PickList;
   DeleteInstrumentBars(*this);
   // Nothing may reach a chart window that is gone (the shut-down paths run after it).
   if (TheMapWindow == this) {

@@ -8,7 +8,9 @@
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/SmallDialogs.h"
+#include "dialogs/SymbolLineDialogs.h"
 #include "dialogs/ToolDialog.h"
+#include "dialogs/TrackDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "navio/ParserLinks.h"
@@ -28,7 +30,6 @@
 
 uint8_t HideObjectsRequest;
 uint8_t InfoCommandEnabled;
-ObjectDialogRunner RunObjectDialogHook = nullptr;
 
 namespace {
 
@@ -239,10 +240,12 @@ void TMapWindow::RunObjectDialog(int which) {
     DispatchCommand(kCmEndSymbolMode);
     return;
   }
-  if (!RunObjectDialogHook) return;
-
   NoModalDialog = 0;
-  RunObjectDialogHook(*this, kind);
+  switch (kind) {
+    case ObjectDialog::Track: RunTrackDialog(this); break;
+    case ObjectDialog::Symbols: RunSymbolDialog(this); break;
+    case ObjectDialog::Lines: RunLineDialog(this); break;
+  }
 
   uint8_t& shown = kind == ObjectDialog::Track ? TrackDisplayOn : kind == ObjectDialog::Lines ? LineDisplayOn : SymbolDisplayOn;
   if (HideObjectsRequest == shown) RedrawRequest = 1;

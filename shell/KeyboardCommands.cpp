@@ -6,6 +6,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
+#include "dialogs/PickListDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
@@ -121,6 +122,8 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::SelectRoute:
       w.DispatchCommand(kSelectRouteCommand);
       ui::SetCursorPos(350, 125);
+      // The routes are offered at once: the list the command opened shows its entries.
+      if (w.PickList) w.PickList->List.ShowDropDown(true);
       break;
     case KeyAction::NextColourScheme: {
       const int scheme = ColourScheme >= 3 ? 0 : ColourScheme + 1;
@@ -165,8 +168,8 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::EventMarkCurrent: w.PlaceEventMark(); break;
     case KeyAction::ZoomOutAtCursor: w.ZoomOutAtCursor(); break;
     case KeyAction::ZoomInAtCursor: w.ZoomInAtCursor(); break;
-    // Reached through operations of the go-to-position dialog and the pick list, which the
-    // chart window does not have yet.
+    // Reached through operations of the go-to-position dialog, which the chart window does
+    // not have yet; the pick-list keys act only while the list is open.
     case KeyAction::GotoPosition:
     case KeyAction::PickPrevious: case KeyAction::PickNext: case KeyAction::PickTake:
     case KeyAction::PickTakeReverse: case KeyAction::PickClose:
@@ -199,7 +202,7 @@ bool KavlonApp::ProcessAppMsg(ui::Msg& msg) {
     if (w) {
       const bool chartFocused = ui::Window::GetFocus() == w;
       switch (ChooseKeyTable(w->PickList != nullptr, chartFocused, w->IndexBox != nullptr)) {
-        case KeyTable::PickList: break;  // the pick list's own keys act inside the list
+        case KeyTable::PickList: PickListKeyDown(*w, PickListKey(static_cast<unsigned>(msg.wParam)).action); break;
         case KeyTable::Chart:
           ChartKeyDown(*this, *w, static_cast<unsigned>(msg.wParam));
           // No band change while the target dialog is up.

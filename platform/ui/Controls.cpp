@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -400,6 +401,31 @@ int ComboBox::AddString(const std::string& s) {
   return GetCount() - 1;
 }
 
+int ComboBox::InsertString(const std::string& s, int index) {
+  if (index < 0 || index > GetCount()) index = GetCount();
+  items_.insert(items_.begin() + index, s);
+  if (sel_ >= index) ++sel_;
+  if (auto* c = qobject_cast<QComboBox*>(Inner())) {
+    filling_ = true;
+    c->insertItem(index, Q(s));
+    c->setCurrentIndex(sel_);
+    filling_ = false;
+  }
+  return index;
+}
+
+void ComboBox::ShowDropDown(bool show) {
+  auto* c = qobject_cast<QComboBox*>(Inner());
+  if (!c) return;
+  if (show) c->showPopup();
+  else c->hidePopup();
+}
+
+bool ComboBox::GetDroppedState() const {
+  auto* c = qobject_cast<QComboBox*>(Inner());
+  return c && c->view() && c->view()->isVisible();
+}
+
 void ComboBox::ClearList() {
   items_.clear();
   sel_ = -1;
@@ -558,6 +584,10 @@ void UpDown::Step(int delta) {
   }
   // A range given upside down steps the other way, as the system's arrows do.
   if (lower_ > upper_) delta = -delta;
+  if (!buddy_) {
+    lastDelta_ = delta;
+    SendNotify(GetParent(), GetId(), UDN_DELTAPOS);
+  }
   SetPos(pos_ + delta);
   if (buddy_) {
     int id = buddy_->GetId();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "CommandsFixture.h"
+#include "dialogs/PickListDialogs.h"
 #include "chartwin/ChartWindowState.h"
 #include "platform/chart/GeoTypes.h"
 #include "platform/ui/Application.h"
@@ -177,12 +178,15 @@ TEST_F(KeyboardTest, ChartKeysNeedTheChartFocusOrTheIndexBox) {
 }
 
 TEST_F(KeyboardTest, PickListTakesEveryKey) {
-  Chart()->PickList = reinterpret_cast<TListDlg*>(Chart());
+  PickListKind = 1;
+  ASSERT_NE(OpenPickList(*Chart()), nullptr);
   ZoomFactor = 1;
   Key(ui::VK_ADD);
   Key('C');
   EXPECT_EQ(ZoomFactor, 1);
   EXPECT_EQ(LevelRequest, -1);
+  delete Chart()->PickList;
+  PickListKind = 0;
 }
 
 TEST_F(KeyboardTest, SystemKeysDoNothing) {

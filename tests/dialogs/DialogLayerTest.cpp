@@ -2,6 +2,7 @@
 // the data transfer, Cancel and the close box without either), the modal loop in which timers
 // run and the pre-dispatch hook stays silent, the scripted fake and the headless answer.
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -201,6 +202,17 @@ TEST_F(DialogLayer, ControlRules) {
   combo->Choose(5);
   EXPECT_EQ(comboChanges, 1);
   EXPECT_EQ(combo->GetText(), "Natt");
+  // Rows put in front of the chosen one move the choice with its row, in the widget too.
+  EXPECT_EQ(combo->InsertString("Kveld", 1), 1);
+  EXPECT_EQ(combo->InsertString("Slutt", -1), 3);
+  EXPECT_EQ(combo->GetSelIndex(), 2);
+  EXPECT_EQ(combo->GetText(), "Natt");
+  auto* box = qobject_cast<QComboBox*>(combo->Inner());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 4);
+  EXPECT_EQ(box->currentIndex(), 2);
+  EXPECT_EQ(box->itemText(1).toStdString(), "Kveld");
+  EXPECT_EQ(comboChanges, 1) << "inserting tells nobody";
   // The scroll bar moves within its range and tells the dialog where it is.
   auto* bar = d.Get<ScrollBar>(150);
   bar->SetRange(0, 20);
@@ -213,6 +225,27 @@ TEST_F(DialogLayer, ControlRules) {
   EXPECT_EQ(d.scrolls[2].pos, 20);
   EXPECT_EQ(d.scrolls[3].pos, 19);
   EXPECT_EQ(d.scrolls[3].code, SB_LINEUP);
+  d.Destroy();
+}
+
+TEST_F(DialogLayer, UpDownWithoutBuddyTellsTheDialogEachStep) {
+  TestDialog d;
+  UpDown free(&d, 142);
+  std::vector<int> deltas;
+  d.OnNotify(142, UDN_DELTAPOS, [&] { deltas.push_back(free.LastDelta()); });
+  d.Create();
+  free.SetRange(0, 3);
+  free.StepUp();
+  free.StepDown();
+  free.StepDown();
+  free.SetRange(3, 0);  // upside down: the arrows step the other way
+  free.StepUp();
+  EXPECT_EQ(deltas, (std::vector<int>{1, -1, -1, -1}));
+  // An up-down with a buddy tells the buddy's change instead.
+  int changes = 0;
+  d.OnNotify(141, UDN_DELTAPOS, [&] { ++changes; });
+  d.Get<UpDown>(141)->StepUp();
+  EXPECT_EQ(changes, 0);
   d.Destroy();
 }
 
