@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/SysColors.h"
 
 namespace ui {
 namespace {
@@ -33,6 +34,8 @@ void SendNotify(Window* parent, int id, int code) {
 Control::Control(Window* parent, int id, const std::string& text) : Window(parent, text), text_(text) {
   Attr.Id = id;
   Attr.Style = WS_CHILD | WS_VISIBLE;
+  // What shows around and behind a control's text is the dialog's face, in the current scheme.
+  SetBkgndSysColor(COLOR_BTNFACE);
 }
 
 Control::~Control() { Destroy(); }

@@ -1,5 +1,7 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/SysColors.h"
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QFont>
@@ -71,7 +73,7 @@ Dialog::Dialog(Window* parent, int resourceId)
     Attr.W = 200;
     Attr.H = 100;
   }
-  SetBkgndColor(RGB(240, 240, 240));
+  SetBkgndSysColor(COLOR_BTNFACE);
 }
 
 Dialog::~Dialog() {

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/QtResources.h"
+#include "platform/ui/SysColors.h"
 
 namespace ui {
 namespace {
@@ -59,8 +60,10 @@ class WindowWidget : public QWidget {
     QPainter p(this);
     if (w->surface_) p.drawImage(frame_, frame_, *w->surface_);
     if (frame_ > 0) {
-      const COLORREF light = RGB(255, 255, 255), dark = RGB(128, 128, 128);
-      QColor face = palette().color(QPalette::Button);
+      // The 3-D edge of a child window in the scheme's button colours, like its face.
+      const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+      const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+      QColor face(GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef));
       p.setPen(Qt::NoPen);
       p.setBrush(face);
       QRect r = rect();
@@ -360,6 +363,14 @@ void Window::PaintIfInvalid() {
 void Window::SetBkgndColor(COLORREF c) {
   hasBackground_ = true;
   background_ = c;
+  backgroundElement_ = -1;
+}
+void Window::SetBkgndSysColor(int element) {
+  hasBackground_ = true;
+  backgroundElement_ = element;
+}
+COLORREF Window::BackgroundColour() const {
+  return backgroundElement_ >= 0 ? GetSysColor(backgroundElement_) : background_;
 }
 void Window::SetNoBackground() { hasBackground_ = false; }
 
@@ -437,7 +448,7 @@ void Window::ResizeSurface(int w, int h) {
   h = std::max(h, 1);
   if (surface_ && surface_->width() == w && surface_->height() == h) return;
   QImage next(w, h, QImage::Format_RGB32);
-  COLORREF bg = hasBackground_ ? ResolveColour(background_) : 0;
+  COLORREF bg = hasBackground_ ? ResolveColour(BackgroundColour()) : 0;
   next.fill(QColor(GetRValue(bg), GetGValue(bg), GetBValue(bg)));
   if (surface_) {
     for (DC* dc : dcs_) dc->Flush();
@@ -476,7 +487,7 @@ PaintDC::PaintDC(Window& w) : DC(w.Surface()), window_(w), erase_(false), rect_(
   w.dcs_.push_back(this);
   if (w.erasePending_) {
     if (w.hasBackground_) {
-      Brush bg(w.background_);
+      Brush bg(w.BackgroundColour());
       FillRect(rect_, &bg);
     } else {
       erase_ = true;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <cstdlib>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/SysColors.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 using namespace ui;
@@ -351,4 +354,41 @@ TEST_F(DialogLayer, KeysAndClicksOnTheWidgetsReachTheDialog) {
     EXPECT_TRUE(d.HasEnded());
     EXPECT_EQ(d.Result(), 2);
   }
+}
+
+// At night the navigator must not be dazzled: a dialog is drawn on the scheme's button face
+// with its button text, and follows a scheme change while it is open.
+TEST_F(DialogLayer, DialogsAreDrawnInTheSchemesSystemColoursAndFollowAChange) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9010, "", 0, 0, 80, 20, 0, {{K::Static, 100, "MMMMM", 2, 2, 40, 8}}});
+  const int el[] = {COLOR_BTNTEXT, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW};
+  const COLORREF dusk[] = {RGB(255, 255, 255), RGB(112, 112, 112), RGB(160, 160, 160), RGB(96, 96, 96)};
+  const COLORREF night[] = {RGB(144, 144, 144), RGB(48, 48, 48), RGB(96, 96, 96), RGB(32, 32, 32)};
+  auto count = [](const QImage& img, QRgb c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += std::abs(qGray(img.pixel(x, y)) - qGray(c)) < 24;  // glyphs are smoothed
+    return n;
+  };
+  SetSysColors(4, el, dusk);
+  Dialog d(nullptr, 9010);
+  d.Create();
+  QImage shown = d.Widget()->grab().toImage();
+  const QPoint empty(shown.width() - 3, shown.height() - 3);
+  const Rect label = d.GetControl(100)->GetWindowRect();
+  const Point labelAt = d.ScreenToClient({label.right - 2, label.bottom - 1});
+  const QPoint behindText(labelAt.x, labelAt.y);
+  EXPECT_EQ(shown.pixel(behindText) & 0xFFFFFF, qRgb(112, 112, 112) & 0xFFFFFF) << "behind the static's text";
+  EXPECT_EQ(shown.pixel(empty) & 0xFFFFFF, qRgb(112, 112, 112) & 0xFFFFFF) << "the dusk button face";
+  EXPECT_GT(count(shown, qRgb(255, 255, 255)), 10) << "the text in the dusk button text";
+
+  SetSysColors(4, el, night);
+  QCoreApplication::processEvents();
+  shown = d.Widget()->grab().toImage();
+  EXPECT_EQ(shown.pixel(empty) & 0xFFFFFF, qRgb(48, 48, 48) & 0xFFFFFF) << "the night face while open";
+  EXPECT_EQ(shown.pixel(behindText) & 0xFFFFFF, qRgb(48, 48, 48) & 0xFFFFFF);
+  EXPECT_GT(count(shown, qRgb(144, 144, 144)), 10);
+  EXPECT_EQ(count(shown, qRgb(255, 255, 255)), 0) << "nothing left in the bright colours";
+  d.Destroy();
+  ResetSysColors();
 }
