@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
@@ -274,7 +275,21 @@ bool Application::PreDispatch(Msg& msg) {
   return consumed;
 }
 
-ModalScope::ModalScope() { ++modalDepth; }
-ModalScope::~ModalScope() { --modalDepth; }
+struct ModalScope::Previous {
+  QPointer<QWidget> window;
+};
+
+ModalScope::ModalScope() : previous_(std::make_unique<Previous>()) {
+  ++modalDepth;
+  QWidget* active = qApp ? QApplication::activeWindow() : nullptr;
+  if (!active && current && current->GetMainWindow()) active = current->GetMainWindow()->Widget();
+  previous_->window = active;
+}
+
+ModalScope::~ModalScope() {
+  --modalDepth;
+  QWidget* back = previous_->window.data();
+  if (back && back->isVisible() && QApplication::activeWindow() != back) back->activateWindow();
+}
 
 }  // namespace ui

@@ -231,7 +231,12 @@ void Window::Destroy() {
   detail::WindowWidget* w = widget_;
   widget_ = nullptr;
   w->owner_ = nullptr;
+  // A window of its own that held the keyboard hands it back to its owner's window, as the
+  // system activates the owner of a closed dialog; the owner's focused child has it again.
+  QWidget* owner = w->isWindow() ? w->parentWidget() : nullptr;
+  const bool hadKeyboard = w->isActiveWindow();
   w->hide();
+  if (owner && hadKeyboard && owner->window()->isVisible()) owner->window()->activateWindow();
   w->deleteLater();
   w->setParent(nullptr);
 }
@@ -375,7 +380,12 @@ COLORREF Window::BackgroundColour() const {
 void Window::SetNoBackground() { hasBackground_ = false; }
 
 void Window::SetFocus() {
-  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+  if (!widget_) return;
+  widget_->setFocus(Qt::OtherFocusReason);
+  // Without a window manager nothing activates the program's window: taking the focus does,
+  // unless a modal dialog or another window of the program has the keyboard.
+  if (!QApplication::activeWindow() && !QApplication::activeModalWidget() && widget_->window()->isVisible())
+    widget_->window()->activateWindow();
 }
 bool Window::HasFocus() const { return widget_ && widget_->hasFocus(); }
 Window* Window::GetFocus() {
