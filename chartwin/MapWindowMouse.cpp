@@ -105,6 +105,7 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
 
   CursorWindowPoint = chartwin::ClientToWindowPoint(GetClientRect(), p);
   CursorPosition = MainView.WindowToGeo(CursorWindowPoint);
+  CursorPositionKnown = 1;
   if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0)
     CursorDistance = chart::IPC(OwnPosition, CursorPosition);
   // Rubber bands of routes, lines and shapes come before the cursor's bearing line.
@@ -317,6 +318,7 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   }
 
   CursorPosition = ClientToGeo(p);
+  CursorPositionKnown = 1;
   if (PlaceNamesAvailable && _TGetActive && _TGetActive() == 2) {
     CursorPosition = ClientToGeo({p.x, p.y + kPlaceNameDrop});
     if (_TPut_Cursor) _TPut_Cursor(chartwin::ChartUnitsToStore(CursorPosition.x), chartwin::ChartUnitsToStore(CursorPosition.y));
@@ -439,6 +441,7 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
   if (EditBusy && (LineEditState == 2 || StoredObjectMode == 3 || EditObjectType >= 5)) return;
 
   CursorPosition = ClientToGeo(p);
+  CursorPositionKnown = 1;
   if (Centre != CursorPosition) {
     FollowShip = 0;
     Centre = {chart::deg2nrm(chart::nrm2deg(CursorPosition.x)), chart::deg2nrm(chart::nrm2deg(CursorPosition.y))};

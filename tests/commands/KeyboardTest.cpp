@@ -370,9 +370,22 @@ TEST_F(KeyboardTest, IdleCounterArmsDisarmsAndRecentres) {
   MouseMove();
   EXPECT_EQ(IdleCounter, -1) << "any mouse move disarms";
 
-  // Resting: above 3 the chart comes to the cursor on the next message.
+  // Armed from the start, but no mouse move has given a cursor position yet (as under X,
+  // where no first move arrives): the chart must not jump to 0 N 0 E and drop AUTO.
   FollowShip = 1;
+  CursorPosition = {};
+  CursorPositionKnown = 0;
+  const chart::GeoPoint before = Chart()->Centre;
+  IdleCounter = 4;
+  cursor->calls.clear();
+  Key('H');
+  EXPECT_EQ(FollowShip, 1) << "no cursor position yet";
+  EXPECT_EQ(Chart()->Centre, before);
+  EXPECT_TRUE(CursorMoves().empty());
+
+  // Resting: above 3 the chart comes to the cursor on the next message.
   CursorPosition = {chart::deg2nrm(11.0), chart::deg2nrm(58.5)};
+  CursorPositionKnown = 1;
   IdleCounter = 3;
   Key('H');
   EXPECT_EQ(FollowShip, 1);
