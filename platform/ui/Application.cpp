@@ -5,6 +5,10 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <QScreen>
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,6 +31,29 @@ int modalDepth = 0;
 
 // Shows a real box on the GUI thread. Boxes asked for from other threads wait for the GUI
 // thread to show them.
+// The box keeps the text's own line breaks, as the system's boxes do: Qt wraps anything wider
+// than half a screen, which breaks the program's warnings mid-sentence. Only a line wider
+// than nine tenths of the screen is left to wrap.
+void KeepTextLines(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label || !label->wordWrap()) return;
+  const QRect natural = label->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextExpandTabs, label->text());
+  const QScreen* screen = box.screen();
+  const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+  if (natural.width() > limit) return;
+  const QPoint centre = box.geometry().center();
+  label->setWordWrap(false);
+  label->setMinimumSize(label->sizeHint());
+  box.setMinimumSize(0, 0);
+  box.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (QLayout* layout = box.layout()) {
+    layout->invalidate();
+    layout->activate();
+    box.setFixedSize(layout->totalSizeHint());
+  }
+  box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+}
+
 int ShowQtBox(const std::string& text, const std::string& caption, unsigned flags) {
   auto show = [&]() -> int {
     ModalScope modal;
@@ -53,6 +80,7 @@ int ShowQtBox(const std::string& text, const std::string& caption, unsigned flag
     for (const B& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), QMessageBox::AcceptRole));
     size_t def = (flags >> 8) & 0xF;
     if (def < made.size()) box.setDefaultButton(made[def]);
+    QTimer::singleShot(0, &box, [&box] { KeepTextLines(box); });
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
       if (box.clickedButton() == made[i]) return buttons[i].answer;
