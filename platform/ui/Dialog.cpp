@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -169,8 +171,34 @@ void Dialog::SetupWindow() {
   }
   // Typing goes to the first control that takes the focus, as soon as the dialog shows.
   if (first) first->setFocus(Qt::OtherFocusReason);
+  FitHeightToText();
   Window::SetupWindow();  // children the dialog's code made beyond the template
   TransferData(Transfer::SetData);
+}
+
+// The templates were laid out for the original system font, whose lines are lower than ours:
+// a one-line bar of 6 dialog units cuts the tops and bottoms of its glyphs. A static meant for
+// a line of text gets at least the height of a line, and a dialog too low for its statics
+// grows downwards; every control keeps its place, so the template's order and placement stay.
+void Dialog::FitHeightToText() {
+  QWidget* self = Widget();
+  if (!self || !template_) return;
+  const int line = QFontMetrics(self->font()).height();
+  const int textLine = DialogUnitsToPixelsY(8);
+  int need = 0;
+  for (Control* c : ordered_) {
+    if (!dynamic_cast<Static*>(c) || !c->Widget() || c->Attr.H < textLine) continue;
+    if (c->Attr.H < line) {
+      c->Attr.H = line;
+      c->Widget()->resize(c->Widget()->width(), line);
+      if (c->Inner()) c->Inner()->resize(c->Inner()->width(), line);
+    }
+    need = std::max(need, c->Attr.Y + c->Attr.H);
+  }
+  const int client = GetClientRect().Height();
+  if (need <= client) return;
+  Attr.H += need - client;
+  self->resize(self->width(), Attr.H);
 }
 
 void Dialog::Destroy() {

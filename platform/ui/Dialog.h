@@ -87,6 +87,7 @@ class Dialog : public Window {
 
  private:
   void InstantiateTemplate();
+  void FitHeightToText();
   Control* MakeControl(const ControlTemplate& t);
   void AnswerHeadless();
 

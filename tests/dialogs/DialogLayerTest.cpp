@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QFontMetrics>
 #include <cstdlib>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -391,4 +392,22 @@ TEST_F(DialogLayer, DialogsAreDrawnInTheSchemesSystemColoursAndFollowAChange) {
   EXPECT_EQ(count(shown, qRgb(255, 255, 255)), 0) << "nothing left in the bright colours";
   d.Destroy();
   ResetSysColors();
+}
+
+// A one-line bar laid out for a lower system font: its text line is whole, the static keeps
+// its place, and the bar is as high as the line needs (the bars stack by their real heights).
+TEST_F(DialogLayer, AOneLineBarIsHighEnoughForItsTextAndKeepsThePlacement) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9011, "", 0, 0, 58, 6, 0,
+                          {{K::Static, 1602, "000.0 x", 2, -1, 24, 8}, {K::Static, 1601, "0.0 kt", 28, -1, 28, 8, SS_RIGHT}}});
+  Dialog d(nullptr, 9011);
+  d.Create();
+  Control* c = d.GetControl(1602);
+  const int line = QFontMetrics(d.Widget()->font()).height();
+  EXPECT_EQ(c->Attr.X, DialogUnitsToPixelsX(2));
+  EXPECT_EQ(c->Attr.Y, DialogUnitsToPixelsY(-1));
+  EXPECT_GE(c->Widget()->height(), line);
+  EXPECT_GE(d.GetClientRect().Height(), c->Attr.Y + line) << "no glyph cut at the bottom";
+  EXPECT_EQ(d.GetClientRect().Width(), DialogUnitsToPixelsX(58)) << "the width stays the template's";
+  d.Destroy();
 }
