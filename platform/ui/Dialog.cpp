@@ -187,7 +187,8 @@ void Dialog::FitHeightToText() {
   const int textLine = DialogUnitsToPixelsY(8);
   int need = 0;
   for (Control* c : ordered_) {
-    if (!dynamic_cast<Static*>(c) || !c->Widget() || c->Attr.H < textLine) continue;
+    // Frame lines are statics too, one unit thin: they carry no text.
+    if (!dynamic_cast<Static*>(c) || !c->Widget() || c->Attr.H < textLine || c->Attr.W < textLine / 2) continue;
     if (c->Attr.H < line) {
       c->Attr.H = line;
       c->Widget()->resize(c->Widget()->width(), line);

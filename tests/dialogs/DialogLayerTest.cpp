@@ -399,7 +399,8 @@ TEST_F(DialogLayer, DialogsAreDrawnInTheSchemesSystemColoursAndFollowAChange) {
 TEST_F(DialogLayer, AOneLineBarIsHighEnoughForItsTextAndKeepsThePlacement) {
   using K = ControlKind;
   RegisterDialogTemplate({9011, "", 0, 0, 58, 6, 0,
-                          {{K::Static, 1602, "000.0 x", 2, -1, 24, 8}, {K::Static, 1601, "0.0 kt", 28, -1, 28, 8, SS_RIGHT}}});
+                          {{K::Static, 1602, "000.0 x", 2, -1, 24, 8}, {K::Static, 1601, "0.0 kt", 28, -1, 28, 8, SS_RIGHT},
+                           {K::Static, -1, "", 56, 0, 1, 20}}});  // a frame line, no text
   Dialog d(nullptr, 9011);
   d.Create();
   Control* c = d.GetControl(1602);
@@ -408,6 +409,7 @@ TEST_F(DialogLayer, AOneLineBarIsHighEnoughForItsTextAndKeepsThePlacement) {
   EXPECT_EQ(c->Attr.Y, DialogUnitsToPixelsY(-1));
   EXPECT_GE(c->Widget()->height(), line);
   EXPECT_GE(d.GetClientRect().Height(), c->Attr.Y + line) << "no glyph cut at the bottom";
+  EXPECT_LE(d.GetClientRect().Height(), c->Attr.Y + line + 1) << "no higher than the text needs";
   EXPECT_EQ(d.GetClientRect().Width(), DialogUnitsToPixelsX(58)) << "the width stays the template's";
   d.Destroy();
 }
