@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -159,8 +161,30 @@ void Edit::Type(const std::string& text) {
   Notify(EN_CHANGE);
 }
 
+// Stored notes may end their lines with CR LF: the pane shows lines, the text keeps its ends.
+std::string Edit::Lines(const std::string& text) {
+  if (text.find("\r\n") != std::string::npos) crlf_ = true;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string Edit::WithLineEnds(const std::string& text) const {
+  if (!crlf_) return text;
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string Edit::GetText() const {
   if (auto* e = qobject_cast<QLineEdit*>(Inner())) return e->text().toStdString();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(Inner())) return WithLineEnds(m->toPlainText().toStdString());
   return text_;
 }
 
@@ -169,11 +193,41 @@ void Edit::SetText(const std::string& text) {
   if (auto* e = qobject_cast<QLineEdit*>(Inner())) {
     setting_ = true;
     e->setText(Q(text));
+    // A field shows its text from the start, as the system's edit does after a new text.
+    e->setCursorPosition(0);
+    setting_ = false;
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(Inner())) {
+    setting_ = true;
+    m->setPlainText(Q(Lines(text)));
+    m->moveCursor(QTextCursor::Start);
     setting_ = false;
   }
 }
 
 QWidget* Edit::MakeInner(QWidget* host) {
+  if (Style & ES_MULTILINE) {
+    // A text of several lines (the facts of a stored object, a note): shown line by line
+    // from its start, wrapped at the pane's edge and scrolled vertically.
+    auto* m = new QPlainTextEdit(host);
+    m->setReadOnly((Style & ES_READONLY) != 0);
+    m->setPlainText(Q(Lines(text_)));
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [this, m] {
+      if (setting_) return;
+      QString now = m->toPlainText();
+      if (limit_ > 1 && now.size() > limit_ - 1) {
+        now.truncate(limit_ - 1);
+        setting_ = true;
+        m->setPlainText(now);
+        m->moveCursor(QTextCursor::End);
+        setting_ = false;
+      }
+      text_ = WithLineEnds(now.toStdString());
+      Notify(EN_CHANGE);
+    });
+    return m;
+  }
   auto* e = new QLineEdit(host);
   e->setFrame(true);
   if (limit_ > 1) e->setMaxLength(limit_ - 1);
@@ -371,6 +425,9 @@ void ListBox::Refill() {
 QWidget* ListBox::MakeInner(QWidget* host) {
   auto* l = new QListWidget(host);
   l->setFocusPolicy(Qt::StrongFocus);
+  // A long entry (a chart object's name) is shown whole, the list scrolls sideways for it.
+  l->setTextElideMode(Qt::ElideNone);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   for (const std::string& s : items_) l->addItem(Q(s));
   l->setCurrentRow(sel_);
   QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {

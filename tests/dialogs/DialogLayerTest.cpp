@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -411,5 +413,34 @@ TEST_F(DialogLayer, AOneLineBarIsHighEnoughForItsTextAndKeepsThePlacement) {
   EXPECT_GE(d.GetClientRect().Height(), c->Attr.Y + line) << "no glyph cut at the bottom";
   EXPECT_LE(d.GetClientRect().Height(), c->Attr.Y + line + 1) << "no higher than the text needs";
   EXPECT_EQ(d.GetClientRect().Width(), DialogUnitsToPixelsX(58)) << "the width stays the template's";
+  d.Destroy();
+}
+
+// A facts text of several lines is shown line by line from its start, not run together and
+// scrolled to its end; a stored note keeps its CR LF line ends through the pane.
+TEST_F(DialogLayer, MultiLineEditsShowTheirLinesFromTheStartAndKeepTheLineEnds) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9012, "Objekt", 0, 0, 136, 100, 0,
+                          {{K::Edit, 401, "", 0, 0, 136, 40, ES_READONLY | ES_MULTILINE},
+                           {K::Edit, 402, "", 0, 42, 136, 40, ES_MULTILINE},
+                           {K::Edit, 403, "", 0, 84, 40, 12}}});
+  Dialog d(nullptr, 9012);
+  d.Create();
+  const std::string facts = "Spor\n       ( id: 1234567 )\nLengde: 12.5 Nm.  340 punkter";
+  d.Get<Edit>(401)->SetText(facts);
+  auto* pane = qobject_cast<QPlainTextEdit*>(d.GetControl(401)->Inner());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->document()->blockCount(), 3);
+  EXPECT_EQ(pane->textCursor().position(), 0);
+  EXPECT_TRUE(pane->isReadOnly());
+  EXPECT_EQ(d.Get<Edit>(401)->GetText(), facts);
+
+  d.Get<Edit>(402)->SetText("Fiskeplass\r\nGod p\xC3\xA5 sild");
+  EXPECT_EQ(d.Get<Edit>(402)->GetText(), "Fiskeplass\r\nGod p\xC3\xA5 sild");
+
+  d.Get<Edit>(403)->SetText("59 23.566 N  10 56.543 E  (mer enn feltet rommer)");
+  auto* line = qobject_cast<QLineEdit*>(d.GetControl(403)->Inner());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->cursorPosition(), 0) << "a long field shows its start";
   d.Destroy();
 }
