@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,31 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 Dialog* DialogOf(Window* w) { return dynamic_cast<Dialog*>(w); }
+
+// Check boxes and radio buttons as the templates were drawn for: a 13-pixel box and a small
+// gap before the text. The platform style's wider box and gap cut short labels ("CPA").
+class TemplateButtonStyle : public QProxyStyle {
+ public:
+  TemplateButtonStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    switch (m) {
+      case PM_IndicatorWidth: case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth: case PM_ExclusiveIndicatorHeight: return 13;
+      case PM_CheckBoxLabelSpacing: case PM_RadioButtonLabelSpacing: return 2;
+      default: return QProxyStyle::pixelMetric(m, o, w);
+    }
+  }
+  QSize sizeFromContents(ContentsType t, const QStyleOption* o, const QSize& text, const QWidget* w) const override {
+    if (t != CT_CheckBox && t != CT_RadioButton) return QProxyStyle::sizeFromContents(t, o, text, w);
+    const int gap = text.width() > 0 ? 2 : 0;
+    return {13 + gap + text.width(), std::max(13, text.height())};
+  }
+};
+
+QStyle* ButtonStyle() {
+  static QStyle* style = new TemplateButtonStyle();  // lives as long as the process
+  return style;
+}
 
 }  // namespace
 
@@ -122,7 +149,10 @@ QWidget* Static::MakeInner(QWidget* host) {
 
 void Static::SetText(const std::string& text) {
   Control::SetText(text);
-  if (auto* l = qobject_cast<QLabel*>(Inner())) l->setText(Q(text));
+  if (auto* l = qobject_cast<QLabel*>(Inner())) {
+    l->setText(Q(text));
+    if (Dialog* d = DialogOf(GetParent())) d->FitWidthToText(*this);
+  }
 }
 
 // ---- Edit ----
@@ -317,6 +347,7 @@ void CheckBox::SetText(const std::string& text) {
 
 QWidget* CheckBox::MakeInner(QWidget* host) {
   auto* c = new QCheckBox(Q(text_), host);
+  c->setStyle(ButtonStyle());
   c->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(c, &QCheckBox::clicked, c, [this] { Click(); });
   c->setTristate(threeState_ || check_ == BF_GRAYED);
@@ -341,6 +372,7 @@ void RadioButton::Click() {
 
 QWidget* RadioButton::MakeInner(QWidget* host) {
   auto* r = new QRadioButton(Q(text_), host);
+  r->setStyle(ButtonStyle());
   // Each button lives in its own host widget; the group rule is ours (Click).
   r->setAutoExclusive(false);
   r->setChecked(check_ == BF_CHECKED);

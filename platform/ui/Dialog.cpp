@@ -172,6 +172,7 @@ void Dialog::SetupWindow() {
   // Typing goes to the first control that takes the focus, as soon as the dialog shows.
   if (first) first->setFocus(Qt::OtherFocusReason);
   FitHeightToText();
+  for (Control* c : ordered_) FitWidthToText(*c);
   Window::SetupWindow();  // children the dialog's code made beyond the template
   TransferData(Transfer::SetData);
 }
@@ -200,6 +201,43 @@ void Dialog::FitHeightToText() {
   if (need <= client) return;
   Attr.H += need - client;
   self->resize(self->width(), Attr.H);
+}
+
+// A text wider than its static or check box (an MMSI, a position with its hemisphere letter,
+// a box's label in our wider font) widens the control into the free room beside it, never
+// over a neighbour or past the dialog's edge: left-aligned controls grow to the right,
+// right-aligned ones to the left, centred ones to both sides.
+void Dialog::FitWidthToText(Control& c) {
+  QWidget* inner = c.Inner();
+  if (!c.Widget() || !inner || !Widget()) return;
+  const bool isStatic = dynamic_cast<Static*>(&c) != nullptr;
+  if (!isStatic && !dynamic_cast<CheckBox*>(&c) && !dynamic_cast<RadioButton*>(&c)) return;
+  if (c.GetText().empty()) return;
+  const int needed = inner->sizeHint().width();
+  if (needed <= c.Attr.W) return;
+  int leftRoom = c.Attr.X, rightRoom = GetClientRect().Width() - (c.Attr.X + c.Attr.W);
+  for (Control* o : ordered_) {
+    if (o == &c || !o->Widget()) continue;
+    const bool rowsMeet = o->Attr.Y < c.Attr.Y + c.Attr.H && c.Attr.Y < o->Attr.Y + o->Attr.H;
+    if (!rowsMeet) continue;
+    if (o->Attr.X >= c.Attr.X + c.Attr.W) rightRoom = std::min(rightRoom, o->Attr.X - (c.Attr.X + c.Attr.W));
+    else if (o->Attr.X + o->Attr.W <= c.Attr.X) leftRoom = std::min(leftRoom, c.Attr.X - (o->Attr.X + o->Attr.W));
+  }
+  leftRoom = std::max(leftRoom, 0);
+  rightRoom = std::max(rightRoom, 0);
+  const int grow = needed - c.Attr.W;
+  int toLeft = 0, toRight = 0;
+  if (isStatic && (c.Style & SS_RIGHT)) {
+    toLeft = std::min(grow, leftRoom);
+  } else if (isStatic && (c.Style & SS_CENTER)) {
+    toLeft = std::min((grow + 1) / 2, leftRoom);
+    toRight = std::min(grow - toLeft, rightRoom);
+  } else {
+    toRight = std::min(grow, rightRoom);
+  }
+  if (toLeft == 0 && toRight == 0) return;
+  c.MoveWindow(c.Attr.X - toLeft, c.Attr.Y, c.Attr.W + toLeft + toRight, c.Attr.H);
+  inner->setGeometry(0, 0, c.Widget()->width(), c.Widget()->height());
 }
 
 void Dialog::Destroy() {

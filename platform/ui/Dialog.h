@@ -88,6 +88,12 @@ class Dialog : public Window {
  private:
   void InstantiateTemplate();
   void FitHeightToText();
+
+ public:
+  // Widens a static or check box whose text is wider than it, into free room (see the .cpp).
+  void FitWidthToText(Control& control);
+
+ private:
   Control* MakeControl(const ControlTemplate& t);
   void AnswerHeadless();
 

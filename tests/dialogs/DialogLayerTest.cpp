@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QApplication>
 #include <QImage>
 #include <QFontMetrics>
 #include <cstdlib>
@@ -442,5 +443,38 @@ TEST_F(DialogLayer, MultiLineEditsShowTheirLinesFromTheStartAndKeepTheLineEnds) 
   auto* line = qobject_cast<QLineEdit*>(d.GetControl(403)->Inner());
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->cursorPosition(), 0) << "a long field shows its start";
+  d.Destroy();
+}
+
+// Texts wider than their template fields (our font is wider than the original's) widen the
+// field into the free room beside it, so an MMSI, a hemisphere letter or "CPA" are whole;
+// no field grows over its neighbour.
+TEST_F(DialogLayer, FieldsWidenToTheirTextIntoFreeRoomOnly) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9013, "ARPA target", 0, 0, 168, 60, 0,
+                          {{K::Static, -1, "Id:", 82, 16, 24, 8},
+                           {K::Static, 906, "", 108, 16, 16, 8},
+                           {K::Static, 907, "", 108, 26, 40, 8},
+                           {K::AutoCheckBox, 910, "CPA", 82, 42, 24, 12},
+                           {K::Static, 909, "", 108, 44, 58, 8},
+                           {K::Static, 930, "", 2, 2, 20, 8},
+                           {K::Static, 931, "naboen", 22, 2, 40, 8}}});
+  Dialog d(nullptr, 9013);
+  d.Create();
+  auto whole = [&](int id) {
+    Control* c = d.GetControl(id);
+    return c->Widget()->width() >= c->Inner()->sizeHint().width();
+  };
+  d.Get<Static>(906)->SetText("257123450");
+  d.Get<Static>(907)->SetText(" 38\xC2\xB0 57.070 N");
+  d.Get<Static>(909)->SetText("1.2 Nm  14 min");
+  EXPECT_TRUE(whole(906)) << "the MMSI";
+  EXPECT_TRUE(whole(907)) << "the hemisphere letter";
+  EXPECT_TRUE(whole(910)) << "CPA";
+  Control* cpa = d.GetControl(910);
+  EXPECT_LE(cpa->Attr.X + cpa->Attr.W, d.GetControl(909)->Attr.X) << "not over its neighbour";
+  EXPECT_LE(d.GetControl(907)->Attr.X + d.GetControl(907)->Attr.W, d.GetClientRect().Width());
+  d.Get<Static>(930)->SetText("en lang tekst uten plass");
+  EXPECT_EQ(d.GetControl(930)->Attr.W, DialogUnitsToPixelsX(20)) << "no free room: the field stays";
   d.Destroy();
 }
