@@ -14,6 +14,7 @@
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
+#include "dialogs/ObjectInfo.h"
 #include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
@@ -187,6 +188,7 @@ void TMapWindow::EvMButtonDown(unsigned /*modKeys*/, ui::Point p) {
     InfoState = 1;
     QueryObjectsAt(this, p);
     if (InfoState == 2) {
+      OpenLightBox(this);  // the light's name and characteristic, at the chart's top right
       InfoState = 0;
       Invalidate(true);
       return;

@@ -22,6 +22,7 @@
 #include "routes/RouteFollowing.h"
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/MapDialog.h"
+#include "dialogs/ObjectInfo.h"
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
 #include "routes/RoutePoints.h"
@@ -523,7 +524,10 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerCycleChecks();
   TimerNoGps(w);
   TimerGpsLost();
-  if (LightBoxCounter > kLightBoxOpen) LightBoxCounter = 0;
+  if (LightBoxCounter > kLightBoxOpen) {
+    CloseLightBox(&w);  // the light box goes by itself after about ten seconds
+    LightBoxCounter = 0;
+  }
   TimerRouteAlarms();
   TimerAlarmCycle();
   TimerDepthAndWind();

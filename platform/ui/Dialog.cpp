@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QTimer>
+#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +157,7 @@ void Dialog::InstantiateTemplate() {
 
 void Dialog::SetupWindow() {
   InstantiateTemplate();
+  FitTemplateTextWidths();
   // Creation in template order gives the stacking and the tab order of the template.
   for (Control* c : ordered_)
     if (!c->IsWindow()) c->Create();
@@ -172,7 +175,6 @@ void Dialog::SetupWindow() {
   // Typing goes to the first control that takes the focus, as soon as the dialog shows.
   if (first) first->setFocus(Qt::OtherFocusReason);
   FitHeightToText();
-  for (Control* c : ordered_) FitWidthToText(*c);
   Window::SetupWindow();  // children the dialog's code made beyond the template
   TransferData(Transfer::SetData);
 }
@@ -210,14 +212,33 @@ void Dialog::FitHeightToText() {
 void Dialog::FitWidthToText(Control& c) {
   QWidget* inner = c.Inner();
   if (!c.Widget() || !inner || !Widget()) return;
+  if (!WidenToText(c, inner->sizeHint().width())) return;
+  c.Widget()->setGeometry(c.Attr.X, c.Attr.Y, c.Attr.W, c.Attr.H);
+  inner->setGeometry(0, 0, c.Widget()->width(), c.Widget()->height());
+}
+
+// Template texts are fitted before the controls are made: a control moved once it shows
+// would be painted again while the window under it may be painting.
+void Dialog::FitTemplateTextWidths() {
+  QWidget* self = Widget();
+  if (!self) return;
+  const QFontMetrics fm(self->font());
+  for (Control* c : ordered_) {
+    if (c->IsWindow() || c->GetText().empty()) continue;
+    const bool box = dynamic_cast<CheckBox*>(c) != nullptr;  // radio buttons are check boxes too
+    const QString text = QString::fromStdString(c->GetText());
+    // Measured as the controls measure themselves: a box and its gap before a check box's text.
+    WidenToText(*c, box ? fm.size(Qt::TextShowMnemonic, text).width() + 16 : fm.size(0, text).width() + 2);
+  }
+}
+
+bool Dialog::WidenToText(Control& c, int needed) {
   const bool isStatic = dynamic_cast<Static*>(&c) != nullptr;
-  if (!isStatic && !dynamic_cast<CheckBox*>(&c) && !dynamic_cast<RadioButton*>(&c)) return;
-  if (c.GetText().empty()) return;
-  const int needed = inner->sizeHint().width();
-  if (needed <= c.Attr.W) return;
+  if (!isStatic && !dynamic_cast<CheckBox*>(&c)) return false;
+  if (c.GetText().empty() || needed <= c.Attr.W) return false;
   int leftRoom = c.Attr.X, rightRoom = GetClientRect().Width() - (c.Attr.X + c.Attr.W);
   for (Control* o : ordered_) {
-    if (o == &c || !o->Widget()) continue;
+    if (o == &c) continue;
     const bool rowsMeet = o->Attr.Y < c.Attr.Y + c.Attr.H && c.Attr.Y < o->Attr.Y + o->Attr.H;
     if (!rowsMeet) continue;
     if (o->Attr.X >= c.Attr.X + c.Attr.W) rightRoom = std::min(rightRoom, o->Attr.X - (c.Attr.X + c.Attr.W));
@@ -235,9 +256,32 @@ void Dialog::FitWidthToText(Control& c) {
   } else {
     toRight = std::min(grow, rightRoom);
   }
-  if (toLeft == 0 && toRight == 0) return;
-  c.MoveWindow(c.Attr.X - toLeft, c.Attr.Y, c.Attr.W + toLeft + toRight, c.Attr.H);
-  inner->setGeometry(0, 0, c.Widget()->width(), c.Widget()->height());
+  if (toLeft == 0 && toRight == 0) return false;
+  c.Attr.X -= toLeft;
+  c.Attr.W += toLeft + toRight;
+  return true;
+}
+
+void Dialog::FitWidthToTextLater(int controlId) {
+  QWidget* self = Widget();
+  if (!self) return;
+  if (std::find(pendingFits_.begin(), pendingFits_.end(), controlId) != pendingFits_.end()) return;
+  pendingFits_.push_back(controlId);
+  if (pendingFits_.size() > 1) return;
+  QPointer<QWidget> widget = self;
+  QTimer::singleShot(0, self, [this, widget] {
+    // A dialog that is gone has left its widget without an owner.
+    if (!widget || Window::FromWidget(widget) != this) return;
+    std::vector<int> ids;
+    ids.swap(pendingFits_);
+    for (int id : ids) {
+      if (id == kAllControls) {
+        for (Control* c : ordered_) FitWidthToText(*c);
+      } else if (Control* c = GetControl(id)) {
+        FitWidthToText(*c);
+      }
+    }
+  });
 }
 
 void Dialog::Destroy() {

@@ -48,6 +48,9 @@ class Dialog : public Window {
   // A scroll bar was moved by the user.
   virtual void EvScroll(int id, int code, int pos) { (void)id; (void)code; (void)pos; }
   void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
+  // An up-down arrow was pressed (delta +1 up, -1 down) before the up-down moves; true when
+  // the dialog has taken the step itself and the up-down must not move.
+  virtual bool EvUpDownDelta(int id, int delta) { (void)id; (void)delta; return false; }
   // A handler for one control and notification code, tried before the command table.
   void OnNotify(int id, int code, std::function<void()> handler);
 
@@ -88,10 +91,16 @@ class Dialog : public Window {
  private:
   void InstantiateTemplate();
   void FitHeightToText();
+  void FitTemplateTextWidths();
+  bool WidenToText(Control& control, int neededWidth);
 
  public:
   // Widens a static or check box whose text is wider than it, into free room (see the .cpp).
   void FitWidthToText(Control& control);
+  // The same from the event loop: texts change while windows paint (the bars refresh from the
+  // chart's paint), and moving a control inside a paint would paint again within it.
+  void FitWidthToTextLater(int controlId);
+  static constexpr int kAllControls = -0x7fffffff;
 
  private:
   Control* MakeControl(const ControlTemplate& t);
@@ -110,6 +119,7 @@ class Dialog : public Window {
   int result_ = 2;
   QEventLoop* loop_ = nullptr;
   std::unique_ptr<QObject> closeFilter_;
+  std::vector<int> pendingFits_;
 };
 
 // A scripted fake for modal dialogs: each modal dialog takes the next script (in order) and

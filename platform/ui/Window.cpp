@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -384,8 +385,14 @@ void Window::SetFocus() {
   widget_->setFocus(Qt::OtherFocusReason);
   // Without a window manager nothing activates the program's window: taking the focus does,
   // unless a modal dialog or another window of the program has the keyboard.
-  if (!QApplication::activeWindow() && !QApplication::activeModalWidget() && widget_->window()->isVisible())
-    widget_->window()->activateWindow();
+  // Done from the event loop: the chart takes the focus while it paints, and activation
+  // must not paint the window again inside its own paint.
+  if (QApplication::activeWindow() || QApplication::activeModalWidget()) return;
+  QPointer<QWidget> top = widget_->window();
+  QTimer::singleShot(0, top, [top] {
+    if (top && top->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+      top->activateWindow();
+  });
 }
 bool Window::HasFocus() const { return widget_ && widget_->hasFocus(); }
 Window* Window::GetFocus() {

@@ -468,6 +468,7 @@ TEST_F(DialogLayer, FieldsWidenToTheirTextIntoFreeRoomOnly) {
   d.Get<Static>(906)->SetText("257123450");
   d.Get<Static>(907)->SetText(" 38\xC2\xB0 57.070 N");
   d.Get<Static>(909)->SetText("1.2 Nm  14 min");
+  QCoreApplication::processEvents();  // fields are fitted from the event loop
   EXPECT_TRUE(whole(906)) << "the MMSI";
   EXPECT_TRUE(whole(907)) << "the hemisphere letter";
   EXPECT_TRUE(whole(910)) << "CPA";
@@ -475,6 +476,7 @@ TEST_F(DialogLayer, FieldsWidenToTheirTextIntoFreeRoomOnly) {
   EXPECT_LE(cpa->Attr.X + cpa->Attr.W, d.GetControl(909)->Attr.X) << "not over its neighbour";
   EXPECT_LE(d.GetControl(907)->Attr.X + d.GetControl(907)->Attr.W, d.GetClientRect().Width());
   d.Get<Static>(930)->SetText("en lang tekst uten plass");
+  QCoreApplication::processEvents();
   EXPECT_EQ(d.GetControl(930)->Attr.W, DialogUnitsToPixelsX(20)) << "no free room: the field stays";
   d.Destroy();
 }
