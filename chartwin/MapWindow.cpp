@@ -158,6 +158,12 @@ void TMapWindow::DeletePens() {
   }
 }
 
+// The labels belong to the composed picture: on the window alone the next copy of the picture
+// (the own ship's, every fix) would wipe them, so they go there whatever DC the caller has.
+void TMapWindow::DrawChartLabel(ui::DC*, int x, int y, const char* text, int colourIndex) {
+  if (Database && ChartMemDC) Database->DrawObjectLabel(ChartMemDC, x, y, 0, colourIndex, 47, text, false);
+}
+
 chartwin::ChartPassSettings TMapWindow::PassSettings() const {
   chartwin::ChartPassSettings s;
   s.ChartBand = ChartBand;

@@ -158,6 +158,7 @@ void TMapWindow::CmObjectInfo() {
     // The picture is frozen while the navigator clicks on it: the labels belong to this view.
     RedrawRequest = -2;
     CollectChartLabels(ChartDC, &ChartViewRect);
+    Invalidate(false);   // the frozen picture is shown again, now with its labels
   } else {
     if (RedrawRequest == -2) RedrawRequest = 1;
     CursorShapeRequest = 1;
@@ -204,8 +205,8 @@ void TMapWindow::CmVrm() {
     if (InfoMode) CursorShapeRequest = 1;
     MouseMode = 2;
     CursorDistance = 0.0;
-    OverlayPoints[3] = OverlayPoints[1];  // the ring starts at the own ship
-    ui::SetCursorPos(OverlayPoints[3].x, OverlayPoints[3].y);
+    BearingCursorPoint = OverlayPoints[1];  // the ring starts at the own ship
+    ui::SetCursorPos(BearingCursorPoint.x, BearingCursorPoint.y);
   } else {
     VrmMode = 0;
     MouseMode = 0;
@@ -270,9 +271,14 @@ void TMapWindow::CmArpaSecond() { CmArpa(2); }
 
 void TMapWindow::CmArpa(int own) {
   const int other = own == 1 ? 2 : 1;
-  if (RadarSource == own) {
+  int32_t source;
+  {
+    NavDataLock lock(NavDataMutex);   // the reader threads choose the source under it
+    source = RadarSource;
+  }
+  if (source == own) {
     ShowRadarTargets = !ShowRadarTargets;
-  } else if (RadarSource == other) {
+  } else if (source == other) {
     ShowRadarTargets = 1;
     {
       // The other radar's targets would be taken for this one's.

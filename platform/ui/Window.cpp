@@ -365,6 +365,9 @@ void Window::PaintIfInvalid() {
   if (!invalid_ || inPaint_ || !widget_) return;
   invalid_ = false;
   inPaint_ = true;
+  // A kept DC (the timer draws through one between paints) still holds its painter on the
+  // surface; the paint DC can only begin once that painting has ended.
+  for (DC* dc : dcs_) dc->Flush();
   Msg m{this, WM_PAINT, 0, {}, {}};
   if (!Application::PreDispatch(m)) Application::Guard([this] { EvPaint(); });
   inPaint_ = false;

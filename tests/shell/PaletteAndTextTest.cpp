@@ -9,6 +9,11 @@
 #include "platform/chart/ColorsMap.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
+#include "dialogs/ColourHelpers.h"
+#include "shell/InfoValuesSource.h"
+#include "chartwin/MapWindowTimer.h"
+#include "userdata/TrackRecording.h"
+#include "userdata/SetupRecord.h"
 #include "shell/Palette.h"
 
 namespace {
@@ -181,4 +186,26 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
     EXPECT_EQ(TInfoGadget::Text(c.kind, c.v), c.text) << c.kind << " " << c.text;
     EXPECT_EQ(TInfoGadget::Background(c.kind, c.v), c.bg) << c.kind << " " << c.text;
   }
+}
+
+// What the program installs for the gadgets carries the recording state and the blink phase.
+TEST(InfoGadgetSource, LiveValuesCarryTheRecordingAndTheBlinkPhase) {
+  const int savedId = RecordingTrackId, savedNumber = RecordingPointNumber, savedIndex = TrackRingIndex;
+  const uint8_t savedBlink = BlinkPhase;
+  RecordingTrackId = 17;
+  RecordingPointNumber = 42;
+  TrackRingIndex = 3;
+  TrackColour = 3;
+  for (uint8_t blink : {uint8_t{1}, uint8_t{0}}) {
+    BlinkPhase = blink;
+    InfoValues v = LiveInfoValues();
+    EXPECT_EQ(TInfoGadget::Text(TInfoGadget::Track, v), "Track: 42pt");
+    EXPECT_EQ(TInfoGadget::Background(TInfoGadget::Track, v), blink ? ColorIndexToRgb(3) : kButtonFace) << +blink;
+  }
+  RecordingTrackId = 0;
+  EXPECT_EQ(TInfoGadget::Text(TInfoGadget::Track, LiveInfoValues()), "Track: 3pt");
+  RecordingTrackId = savedId;
+  RecordingPointNumber = savedNumber;
+  TrackRingIndex = savedIndex;
+  BlinkPhase = savedBlink;
 }

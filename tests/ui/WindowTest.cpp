@@ -375,6 +375,32 @@ TEST(Windows, SurfaceKeepsDrawingOutsidePaintAndPaintDcReportsErase) {
   EXPECT_EQ(w.Surface()->pixel(75, 55) & 0xFFFFFF, 0x0000FFu);
 }
 
+// A kept DC that drew between paints (the chart window's timer does) must not stop the next
+// paint from drawing: a surface takes one painter at a time.
+TEST(Windows, APaintAfterAKeptDcDrewStillDraws) {
+  struct Painted : Window {
+    Painted() : Window(nullptr) { Attr.Style = WS_POPUP; Attr.W = 50; Attr.H = 40; }
+    void Paint(DC& dc, bool, const Rect&) override {
+      Brush green(RGB(0, 255, 0));
+      dc.FillRect({20, 20, 30, 30}, &green);
+    }
+  } w;
+  w.Create();
+  w.UpdateWindow();
+  ClientDC kept(w);
+  Pen pen(PS_SOLID, 1, RGB(255, 0, 0));
+  kept.SelectObject(&pen);
+  kept.Ellipse(2, 2, 12, 12);   // leaves its painter on the surface
+  w.Invalidate(false);
+  w.UpdateWindow();
+  EXPECT_EQ(w.Surface()->pixel(25, 25) & 0xFFFFFF, 0x00FF00u) << "the paint drew";
+  kept.MoveTo(0, 39);
+  kept.LineTo(49, 39);   // and the kept DC draws on afterwards
+  kept.Flush();
+  EXPECT_EQ(w.Surface()->pixel(25, 39) & 0xFFFFFF, 0xFF0000u);
+  kept.SelectObject(GetStockObject(BLACK_PEN));
+}
+
 TEST(Gadgets, ExclusiveGroupsSeparatorsAndLayout) {
   Window host(nullptr);
   host.Attr.Style = WS_POPUP;
