@@ -302,6 +302,7 @@ void TMapWindow::CmArpa(int own) {
 
 void TMapWindow::PlaceEventMark() {
   CursorPosition = OwnPosition;
+  CursorPositionKnown = 1;
   const chart::Point w = MainView.GeoToWindow(OwnPosition);
   const chart::Point centre = RectCentre(ChartWindowRect);
   const chart::Point c{w.x + centre.x, centre.y - w.y};

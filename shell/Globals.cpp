@@ -57,6 +57,7 @@ chart::Point OwnWindowPoint;
 chart::Rect ChartWindowRect{-1, -1, -1, -1};
 chart::Rect ChartViewRect{-1, -1, -1, -1};
 chart::GeoPoint CursorPosition, LockedCursorPosition, OwnPosition, TransducerPosition;
+uint8_t CursorPositionKnown = 0;
 chart::GeoRect ViewChartRect = chart::kWorldRect;
 chart::GeoRect ExportArea = chart::kWorldRect;
 chart::GeoRect LightSelectRect[3] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}};

@@ -216,6 +216,11 @@ void KavlonApp::BuildToolBarGadgets(int scheme) {
       case ToolBarItem::Separator: ToolBar->Insert(*new ui::SeparatorGadget(item.size, item.wide)); break;
       case ToolBarItem::Text: {
         ZoomGadget = new ui::TextGadget(100, ui::Gadget::Recessed, ui::TextGadget::Center, 2, ZoomFactorText(ZoomFactor));
+        {
+          std::vector<std::string> samples;
+          for (double zoom = 0.25; zoom <= 64; zoom *= 2) samples.push_back(ZoomFactorText(zoom));
+          ZoomGadget->SetWidthSamples(std::move(samples));
+        }
         ToolBar->Insert(*ZoomGadget);
         break;
       }

@@ -188,7 +188,9 @@ bool KavlonApp::ProcessAppMsg(ui::Msg& msg) {
   MainWindowVisible = MainWindowHandle && !MainWindowHandle->IsIconic();
   TMapWindow* w = TheMapWindow;
 
-  if (IdleCounter > 3 && w) {
+  // Without a cursor position (no mouse move has reached a chart yet, as at start under X)
+  // there is nothing to come to: the chart stays on the ship.
+  if (IdleCounter > 3 && w && CursorPositionKnown) {
     // The pointer rested: the chart comes to it. Each message re-centres until a mouse move
     // (the pointer's own jump to the centre is one) disarms the counter.
     FollowShip = 0;

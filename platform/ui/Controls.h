@@ -95,8 +95,11 @@ class Edit : public Control {
 
  private:
   std::string Filter(const std::string& typed) const;
+  std::string Lines(const std::string& text);
+  std::string WithLineEnds(const std::string& text) const;
   int limit_;
   bool setting_ = false;
+  bool crlf_ = false;
 };
 
 class Button : public Control {

@@ -161,7 +161,9 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
   EXPECT_EQ(lat.Text(), " 59° 15.000 N");
 
   struct Case { int kind; InfoValues v; const char* text; ui::COLORREF bg; };
-  InfoValues none, gps, dgps, slave, sats, rec, full, trip, week, dist;
+  InfoValues none, gps, dgps, slave, sats, rec, full, trip, week, dist, clockDue;
+  // 255 is the parser's mark that the next fix sets the clock (also the start value), not a count.
+  clockDue.fixQuality = 1; clockDue.satellites = 255;
   gps.fixQuality = 1;
   dgps.fixQuality = 2;
   slave.fixQuality = 1; slave.linkPresent = true;
@@ -174,7 +176,7 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
   const Case cases[] = {
       {1, none, "GPS ERROR!", ui::RGB(255, 0, 0)}, {1, gps, " GPS ok", kButtonFace},
       {1, dgps, "DGPS ok", kButtonFace},            {1, slave, " GPS slave", kButtonFace},
-      {1, sats, " GPS 7 sats.", ui::RGB(255, 255, 0)},
+      {1, sats, " GPS 7 sats.", ui::RGB(255, 255, 0)}, {1, clockDue, " GPS ok", kButtonFace},
       {2, rec, "Track: 42pt", ui::RGB(0, 255, 0)}, {2, full, "Track: FULL", kButtonFace},
       {2, none, "Track: 0pt", kButtonFace},         {4, trip, " 2 t.  05 m.", kButtonFace},
       {4, week, " 0 t.  00 m.", kButtonFace},       {5, dist, "12.3 Nm.", kButtonFace},

@@ -310,6 +310,16 @@ TEST_F(ShellApp, RebuildKeepsTheZoomAndSkipsButtonsNotOnTheBar) {
   ZoomFactor = 0.25;
   app_->RebuildToolBar(0);
   EXPECT_EQ(app_->ZoomGadget->GetText(), "x 1/4");
+  // The zoom text is sized once for its longest text: no gadget to its right moves.
+  ZoomFactor = 1;
+  app_->RebuildToolBar(0);
+  const ui::Rect zoomBefore = app_->ZoomGadget->GetBounds();
+  const ui::Rect zoomOutBefore = app_->ToolBar->GadgetWithId(109)->GetBounds();
+  for (const char* text : {"x 1/2", "x 1/4", "x 64", "x 1"}) {
+    app_->ZoomGadget->SetText(text);
+    EXPECT_EQ(app_->ZoomGadget->GetBounds().Width(), zoomBefore.Width()) << text;
+    EXPECT_EQ(app_->ToolBar->GadgetWithId(109)->GetBounds().left, zoomOutBefore.left) << text;
+  }
   ZoomFactor = savedZoom;
   ScreenPixels.cx = savedWidth;
   app_->RebuildToolBar(0);

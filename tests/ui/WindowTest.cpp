@@ -1,12 +1,17 @@
 // The window and application part of the layer: routing and enablers, the loop with its
 // pre-dispatch hook, quits, exceptions, close veto, timers, MDI windows, surfaces, gadgets.
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
 #include <QCloseEvent>
 #include <QPalette>
 #include <QWidget>
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/os/MessageBox.h"
 #include "platform/os/Quit.h"
 #include "platform/os/Xmsg.h"
 #include "platform/ui/Application.h"
@@ -191,6 +196,34 @@ TEST(Application, PreDispatchHookIsSilentInsideModalLoopsWhileTimersRun) {
   EXPECT_GT(reentry, 0) << "the timer handler is re-entered from its own modal loop";
   EXPECT_GE(app.hookTimers, 4) << "main-loop ticks pass the hook";
   delete child;
+}
+
+// A box shows its text's lines as they are written: a warning of several sentences, each line
+// well inside the screen, is not broken again in the middle of a line.
+TEST(Application, AMessageBoxKeepsTheTextsOwnLineBreaks) {
+  const char* headless = std::getenv("FEROLUND_HEADLESS");
+  const std::string saved = headless ? headless : "";
+  unsetenv("FEROLUND_HEADLESS");
+  TestApp app;
+  const std::string text =
+      "WARNING!\n\nNO NATIONAL HYDROGRAPHIC OFFICE HAS VERIFIED THE INFORMATION\nIN THIS PRODUCT AND NONE ACCEPT "
+      "LIABILITY FOR THE ACCURANY OF\nREPRODUCTION OR ANY MODIFICATIONS MADE THEREAFTER.";
+  int labelHeight = -1, lineSpacing = 0;
+  std::function<void()> look = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) { QTimer::singleShot(20, look); return; }
+    QCoreApplication::processEvents();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      labelHeight = label->height();
+      lineSpacing = label->fontMetrics().lineSpacing();
+    }
+    box->buttons().front()->click();
+  };
+  QTimer::singleShot(20, look);
+  os::MessageBox(text, "Ferolund V", os::MB_OK | os::MB_ICONEXCLAMATION);
+  if (headless) setenv("FEROLUND_HEADLESS", saved.c_str(), 1);
+  ASSERT_GT(lineSpacing, 0);
+  EXPECT_LT(labelHeight, 6 * lineSpacing) << "five lines, none of them broken again";
 }
 
 TEST(Application, HookCanConsumeAMessage) {
