@@ -5,7 +5,7 @@ namespace chart {
 const uint16_t _anSp57ColorsMap[kColorsMapSize] = {
     kPalBlack,         // 0 plain lines, texts
     kPalWhite,         // 1
-    kPalRed,           // 2
+    kPalWhite,         // 2 frame band and label faces: light against the black and red drawn on it
     kPalLand,          // 3
     kPalRed,           // 4 cell limits
     kPalBuiltUp,       // 5

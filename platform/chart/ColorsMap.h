@@ -39,9 +39,10 @@ enum PaletteIndex : uint16_t {
 enum ColorsMapEntry : int {
   kCmPlain = 0,            // plain lines, wreck glyph, texts (black)
   kCmWhite = 1,
-  kCmRed = 2,
+  kCmLightFace = 2,        // white: the light band of the chart frame and scale bar, label faces
   kCmLand = 3,
   kCmCellLimit = 4,        // red: cell limits, the user's red
+  kCmRed = kCmCellLimit,   // red marks, lights and sectors share it
   kCmBuiltUp = 5,
   kCmGreen = 6,
   kCmVeryShallow = 7,

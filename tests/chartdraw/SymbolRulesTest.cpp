@@ -98,9 +98,13 @@ TEST(WreckGlyphs, ByCategory) {
 }
 
 TEST(ColourMap, RolesTheProgramRelyOn) {
-  // Reds at 2 and 4, greens at 6 and 8, contours 11/12, yellow at 22 and 24, violet 28,
-  // blue 30, black 0: the user colours and overlays are drawn with these.
-  EXPECT_EQ(_anSp57ColorsMap[2], kPalRed);
+  // Red at 4, greens at 6 and 8, contours 11/12, yellow at 22 and 24, violet 28, blue 30,
+  // black 0: the user colours and overlays are drawn with these. Position 2 is the light
+  // band between the black lines of the chart frame and the face of object labels, whose
+  // text is drawn in the user colours: it must stand apart from black and red.
+  EXPECT_EQ(_anSp57ColorsMap[2], kPalWhite);
+  EXPECT_NE(_anSp57ColorsMap[2], _anSp57ColorsMap[0]);
+  EXPECT_NE(_anSp57ColorsMap[2], _anSp57ColorsMap[4]);
   EXPECT_EQ(_anSp57ColorsMap[4], kPalRed);
   EXPECT_EQ(_anSp57ColorsMap[6], kPalGreen);
   EXPECT_EQ(_anSp57ColorsMap[8], kPalGreen);

@@ -221,7 +221,7 @@ TEST_F(Primitives, NorthArrowTurnsWithTheViewAndTheBadgeNamesTheUnit) {
     DepthNotMetric = 1;
     DepthFactor = 0.328f;
     DrawDepthUnitBadge(c.dc, view);
-    const ui::Rect box = c.BoxOf(MapRgb(4));
+    const ui::Rect box = c.BoxOf(MapRgb(2));  // the outline round the whole diamond
     const ui::Rect southHalf = c.BoxOf(MapRgb(12));
     ASSERT_EQ(Labels.size(), 2u);
     EXPECT_EQ(Labels[1].text, "FOOT ");

@@ -80,8 +80,9 @@ TEST(PaletteFile, LayoutOverwritesWithSingleColourRangesAndClipsIndexes) {
 }
 
 TEST(PaletteFile, ColourMapIndexBeyondTheFileIsBlack) {
-  PaletteFile f("0=50,50,50\n1=60,60,60\n");  // map positions 2, 4 and 11 name indexes > 1
-  EXPECT_EQ(Entry(118 - 96), 0u);
+  PaletteFile f("0=50,50,50\n1=60,60,60\n");  // map positions 4 and 11 name indexes > 1
+  EXPECT_EQ(Entry(118 - 64), 0u);
+  EXPECT_EQ(Entry(118 - 96), ui::RGB(60, 60, 60)) << "position 2 names index 1, which the file gives";
   EXPECT_EQ(Entry(200), ui::RGB(50, 50, 50)) << "position 0 names index 0";
 }
 
