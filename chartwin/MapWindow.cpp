@@ -74,6 +74,8 @@ void TMapWindow::SetupWindow() {
   const ui::Rect client = GetClientRect();
   ChartWindowRect = {client.left, client.top, client.right, client.bottom};
   RebuildMainView();
+  PublishMainView();
+  InstallMainViewForReaders(true);
   CreatePens();
   ChartDC->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
 
@@ -135,6 +137,7 @@ TMapWindow::~TMapWindow() {
   if (TheMapWindow == this) {
     TheMapWindow = nullptr;
     RouteBarsRefreshHook = nullptr;
+    InstallMainViewForReaders(false);
   }
 }
 

@@ -136,6 +136,8 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CmArpa(int own);
   void RunObjectDialog(int which);
   void RebuildMainView();
+  // Hands the main view to the reader threads, which place each target as its report comes.
+  void PublishMainView();
   void FinishViewChange();
   // Painting and DrawChart give the focus back to the chart and free the cursor, but never
   // while a modal dialog runs: the dialog holds both.
@@ -158,3 +160,6 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
 };
 
 extern TMapWindow* TheMapWindow;
+
+// The chart window puts the reader threads' target placement on its view while it exists.
+void InstallMainViewForReaders(bool on);
