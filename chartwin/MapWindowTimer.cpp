@@ -18,6 +18,7 @@
 #include "navio/TargetUpdate.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/TargetDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "routes/OverlayPrimitives.h"
@@ -391,6 +392,7 @@ bool TimerTargetReport() {
         }
       }
       if (trailGrew && ChartMemDC) DrawTargetTrail(*ChartMemDC, index, true);
+      if (TheMapWindow && TheMapWindow->TargetDialog && SelectedTarget == index) RefreshTargetDialog(TheMapWindow);
       handled = true;
     }
   }

@@ -91,7 +91,10 @@ int TMapWindow::SetChartScale(double scale) {
       lat = NavRecord.latitude;
       cog = NavRecord.cog;
     }
-    if (FastLookAhead) {
+    if (lat >= 90.0) {
+      // No fix taken yet (the set-up's 90 degrees): there is no ship to follow, and the
+      // view stays where it is rather than jumping to the pole of that marker.
+    } else if (FastLookAhead) {
       const chart::Point ahead = chartwin::LookAheadWindowPoint(
           OwnWindowPoint, cog, MainView.Azimuth, LookAheadMargin, ChartWindowRect.right - ChartWindowRect.left,
           ChartWindowRect.bottom - ChartWindowRect.top, ratio, NorthUp);
