@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartwin/ChartWindowState.h"
+#include "dialogs/InstrumentBars.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
@@ -253,7 +254,12 @@ void TMapWindow::PasteSeabedPicture(ui::DC& target, const ui::Rect& client) {
 
 void TMapWindow::EvSize(unsigned sizeType, ui::Size size) {
   ui::MDIChild::EvSize(sizeType, size);
+  // The timer draws the own ship and the targets before the next paint: on the new size.
+  ChartWindowRect = ToChart(GetClientRect());
   RecentreRequest = 1;
+  BottomBarsReplace = 1;
+  WaypointBarReplace = 1;
+  EtaBarReplace = 1;
   DropMemoryDCs();
   RedrawRequest = 1;
   Invalidate(true);

@@ -345,6 +345,33 @@ void TimerOwnShipOutputs(TMapWindow& w) {
   }
 }
 
+namespace {
+
+// The target dialog follows its slot's reports. One serial read hands over one report, so
+// the dialog's own report may have come in a block with others: the slot tells.
+void RefreshShownTarget() {
+  static TIntPoint shownPosition{};
+  static int32_t shownSlot = -1;
+  TMapWindow* w = TheMapWindow;
+  if (!w || !w->TargetDialog) {
+    shownSlot = -1;
+    return;
+  }
+  const int32_t slot = SelectedTarget;
+  if (slot < 0 || slot >= kTargetSlots) return;
+  TIntPoint position;
+  {
+    NavDataLock lock(NavDataMutex);
+    position = TargetTable[slot].position;
+  }
+  if (slot == shownSlot && position.x == shownPosition.x && position.y == shownPosition.y) return;
+  shownSlot = slot;
+  shownPosition = position;
+  RefreshTargetDialog(w);
+}
+
+}  // namespace
+
 bool TimerTargetReport() {
   const bool report = TargetUpdateFlag.load(std::memory_order_acquire) || TargetLostFlag.load(std::memory_order_acquire);
   bool handled = false;
@@ -392,12 +419,12 @@ bool TimerTargetReport() {
         }
       }
       if (trailGrew && ChartMemDC) DrawTargetTrail(*ChartMemDC, index, true);
-      if (TheMapWindow && TheMapWindow->TargetDialog && SelectedTarget == index) RefreshTargetDialog(TheMapWindow);
       handled = true;
     }
   }
   TargetUpdateFlag.store(0, std::memory_order_release);
   TargetLostFlag.store(0, std::memory_order_release);
+  if (report) RefreshShownTarget();
   return handled;
 }
 

@@ -94,7 +94,9 @@ int TMapWindow::SetChartScale(double scale) {
     if (lat >= 90.0) {
       // No fix taken yet (the set-up's 90 degrees): there is no ship to follow, and the
       // view stays where it is rather than jumping to the pole of that marker.
-    } else if (FastLookAhead) {
+    } else if (FastLookAhead &&
+               chartwin::LookAheadFromView(OwnWindowPoint, ChartWindowRect.right - ChartWindowRect.left,
+                                           ChartWindowRect.bottom - ChartWindowRect.top)) {
       const chart::Point ahead = chartwin::LookAheadWindowPoint(
           OwnWindowPoint, cog, MainView.Azimuth, LookAheadMargin, ChartWindowRect.right - ChartWindowRect.left,
           ChartWindowRect.bottom - ChartWindowRect.top, ratio, NorthUp);
