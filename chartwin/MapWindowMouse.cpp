@@ -14,6 +14,8 @@
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
+#include "dialogs/InstrumentBars.h"
+#include "dialogs/ObjectInfo.h"
 #include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
@@ -105,8 +107,15 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
 
   CursorWindowPoint = chartwin::ClientToWindowPoint(GetClientRect(), p);
   CursorPosition = MainView.WindowToGeo(CursorWindowPoint);
-  if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0)
-    CursorDistance = chart::IPC(OwnPosition, CursorPosition);
+  if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0) {
+    float distance = 0, bearing = 0;
+    chart::IPC(OwnPosition, CursorPosition, distance, bearing);
+    CursorDistance = distance;
+    double degrees = bearing * 57.29577951308232;
+    if (degrees < 0) degrees += 360.0;
+    CursorBearing = degrees;
+    if (BearingBar) BearingBar->Refresh();
+  }
   // Rubber bands of routes, lines and shapes come before the cursor's bearing line.
   const bool rubberBand = PathPointCounter >= 1 && (RouteEditState == 2 || LineEditState == 2);
   if (!rubberBand && EditObjectType <= 5 && CursorBearingState != 0 && OwnShipDrawn && !CursorLocked && ChartDC)
@@ -121,6 +130,8 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
       if (app->CursorLatGadget) app->CursorLatGadget->SetValue(chart::nrm2deg(CursorPosition.y));
       if (app->CursorLonGadget) app->CursorLonGadget->SetValue(chart::nrm2deg(CursorPosition.x));
     }
+    CursorPositionShown = PositionBar != nullptr;
+    if (PositionBar) PositionBar->Refresh();
   }
 }
 
@@ -186,6 +197,9 @@ void TMapWindow::EvMButtonDown(unsigned /*modKeys*/, ui::Point p) {
     InfoState = 1;
     QueryObjectsAt(this, p);
     if (InfoState == 2) {
+      // A light was found: its box opens at the top right and the timer closes it later.
+      LightBoxCounter = 0;
+      OpenLightBox(this);
       InfoState = 0;
       Invalidate(true);
       return;

@@ -43,6 +43,7 @@
 #include "platform/chart/Objects.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "dialogs/InstrumentBars.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/chartdata/TestSupport.h"
 
@@ -777,8 +778,41 @@ TEST_F(MouseChartTest, TheMiddleButtonOnALightDoesNotMoveTheChart) {
   Middle({centre.x + 1, centre.y});
   EXPECT_EQ(window->Centre, before);
   EXPECT_EQ(InfoState, 0);
+  ASSERT_NE(window->LightBox, nullptr) << "the light's box opens";
+  // The heartbeat closes it after ten seconds (50 half ticks).
+  ViewSettled = 1;
+  for (int tick = 0; tick < 100; ++tick) window->EvTimer(1);
+  EXPECT_NE(window->LightBox, nullptr);
+  for (int tick = 0; tick < 4; ++tick) window->EvTimer(1);
+  EXPECT_EQ(window->LightBox, nullptr);
   Middle({centre.x + 150, centre.y});
   EXPECT_NE(window->Centre, before) << "away from the light the chart is centred on the cursor";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MouseTest, AMoveMeasuresBearingAndDistanceFromTheShipForTheBars) {
+  Open(4);
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = MainView.WindowToGeo({0, 0});
+  }
+  GpsAlive = 1;
+  BearingBarOn = 1;
+  window->PathPointCounter = 0;
+  const struct { ui::Point offset; double bearing; } cases[] = {
+      {{100, 0}, 90.0}, {{0, -100}, 180.0}, {{-100, 0}, 270.0}, {{0, 100}, 0.0}};
+  for (const auto& c : cases) {
+    Move({centre.x + c.offset.x, centre.y - c.offset.y});
+    const double off = std::fmod(CursorBearing - c.bearing + 540.0, 360.0) - 180.0;
+    EXPECT_NEAR(off, 0.0, 1.0) << "cursor at " << c.offset.x << "," << c.offset.y;
+    EXPECT_GT(CursorDistance, 0.0);
+  }
+  GpsAlive = 0;
+  BearingBarOn = 0;
+  CursorBearing = 0;
 }
 
 }  // namespace
