@@ -70,6 +70,9 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CmArpaFirst();
   void CmArpaSecond();
   void PlaceEventMark();
+  // The Insert key: the navigator types a position and the chart is centred there; 1 when
+  // the chart moved.
+  int GotoPosition();
   void CmBackground2D();
   void CmTargetClasses();
   void CeZoomIn(ui::CommandEnabler& ce);

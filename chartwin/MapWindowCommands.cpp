@@ -5,6 +5,8 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "dialogs/PositionDialog.h"
+#include "platform/os/MessageBox.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/SmallDialogs.h"
@@ -284,6 +286,20 @@ void TMapWindow::CmArpa(int own) {
     if (LookupButton) LookupButton->SetButtonState(ui::ButtonGadget::Up);
   }
   RedrawRequest = 1;
+}
+
+int TMapWindow::GotoPosition() {
+  TPositionDlg dialog(this, 10);
+  PositionDialog = &dialog;
+  const int result = dialog.Execute();
+  PositionDialog = nullptr;
+  // The equator and Greenwich are positions like any other; only a cancelled dialog leaves
+  // the chart where it is (the last values typed would otherwise move it).
+  if (result != os::IDOK) return 0;
+  FollowShip = 0;
+  CentreChartOn(GotoLongitude, GotoLatitude);
+  PointerToClientCentre();
+  return 1;
 }
 
 void TMapWindow::PlaceEventMark() {

@@ -165,9 +165,8 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::EventMarkCurrent: w.PlaceEventMark(); break;
     case KeyAction::ZoomOutAtCursor: w.ZoomOutAtCursor(); break;
     case KeyAction::ZoomInAtCursor: w.ZoomInAtCursor(); break;
-    // Reached through operations of the go-to-position dialog and the pick list, which the
-    // chart window does not have yet.
-    case KeyAction::GotoPosition:
+    case KeyAction::GotoPosition: w.GotoPosition(); break;
+    // Reached through operations of the pick list, which the chart window does not have yet.
     case KeyAction::PickPrevious: case KeyAction::PickNext: case KeyAction::PickTake:
     case KeyAction::PickTakeReverse: case KeyAction::PickClose:
       break;
