@@ -175,7 +175,11 @@ void TMapWindow::CmBearing() {
     CursorDistance = 0.0;
     // Client points go to the pointer as they are: the chart window starts at the screen's
     // top left.
-    const chart::Point to = InsideScreen(OwnWindowPoint) ? OverlayPoints[1] : RectCentre(ChartWindowRect);
+    // The ship's window point has its origin at the window centre: it is tested as the
+    // client point it stands for.
+    const chart::Point centre = RectCentre(ChartWindowRect);
+    const chart::Point ship{centre.x + OwnWindowPoint.x, centre.y - OwnWindowPoint.y};
+    const chart::Point to = InsideScreen(ship) ? OverlayPoints[1] : centre;
     ui::SetCursorPos(to.x, to.y);
     MouseMode = 1;
   } else {
