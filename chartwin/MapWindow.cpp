@@ -113,6 +113,7 @@ void TMapWindow::SetupWindow() {
 }
 
 TMapWindow::~TMapWindow() {
+  CloseTideStationDialog();
   // The seabed block and the settings record with the unsaved track points go to the store
   // first; then the files are closed, so that nothing written this run is left open.
   SaveDirtySeabedTile();

@@ -166,3 +166,5 @@ extern TMapWindow* TheMapWindow;
 
 // The chart window puts the reader threads' target placement on its view while it exists.
 void InstallMainViewForReaders(bool on);
+// The tides dialog a click on a tide station opened; closed with the chart window.
+void CloseTideStationDialog();
