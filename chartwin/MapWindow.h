@@ -56,6 +56,7 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
 
   // ---- Tool-bar commands and their enablers (the response table is filled at construction) ----
   void CmTurnOff();
+  void CmTools();  // 136: the set-up dialog
   void ShowKeyHelp();  // F1: reached from the keyboard only
   void CmInset();
   void CmPlottingScreen();

@@ -10,6 +10,7 @@
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/SmallDialogs.h"
+#include "dialogs/ToolDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "navio/ParserLinks.h"
@@ -87,6 +88,7 @@ void TMapWindow::SetupCommandTable() {
   OnCommandEnable(133, [this](ui::CommandEnabler& ce) { CeBackgroundAnd3D(ce); });
   OnCommand(134, [this] { Cm3DView(); });
   OnCommandEnable(134, [this](ui::CommandEnabler& ce) { CeBackgroundAnd3D(ce); });
+  OnCommand(136, [this] { CmTools(); });
   OnCommand(139, [this] { CmTargetClasses(); });
   // The own ship's fixed range ring gives way to the VRM ring while that command is on.
   MovingLayerHooks.VrmOn = [] { return VrmMode != 0; };
@@ -95,6 +97,8 @@ void TMapWindow::SetupCommandTable() {
 // ---- Commands ----
 
 void TMapWindow::CmTurnOff() { RunSwitchOffDialog(this); }
+
+void TMapWindow::CmTools() { RunToolDialog(this); }
 
 void TMapWindow::ShowKeyHelp() {
   NoModalDialog = 0;

@@ -232,9 +232,7 @@ void TMapWindow::EvMButtonDown(unsigned /*modKeys*/, ui::Point p) {
     InfoState = 1;
     QueryObjectsAt(this, p);
     if (InfoState == 2) {
-      // A light was found: its box opens at the top right and the timer closes it later.
-      LightBoxCounter = 0;
-      OpenLightBox(this);
+      OpenLightBox(this);  // the light's name and characteristic, at the chart's top right
       InfoState = 0;
       Invalidate(true);
       return;

@@ -100,7 +100,8 @@ void AppendTrackPoint(const TNavRecord& nav) {
   TrackRingDepth[i] = static_cast<int>(std::trunc(nav.depth * 10.0));
   TrackRingTemp[i] = static_cast<int>(std::trunc(nav.waterTemperature * 100.0));
   TrackRingIndex = i + 1 > kTrackRingSlots - 1 ? 0 : i + 1;
-  if (TrackSaveRequest && TrackRingIndex > 1) {
+  // The ring's own count decides: a full ring has just wrapped to index 0 or 1.
+  if ((TrackSaveRequest || TrackSaveRetry) && TrackRingPointCount() >= 2) {
     if (TheDatabase) TheDatabase->SaveBufferedTrack();
   } else {
     TrackSaveRequest = 0;

@@ -26,6 +26,7 @@
 #include "routes/RouteFollowing.h"
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/MapDialog.h"
+#include "dialogs/ObjectInfo.h"
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
 #include "routes/RoutePoints.h"
@@ -562,7 +563,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerNoGps(w);
   TimerGpsLost();
   if (LightBoxCounter > kLightBoxOpen) {
-    CloseLightBox(&w);
+    CloseLightBox(&w);  // the light box goes by itself after about ten seconds
     LightBoxCounter = 0;
   }
   TimerRouteAlarms();

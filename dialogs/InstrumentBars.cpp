@@ -309,11 +309,18 @@ void TRouteInfoDlg2::Refresh() {
   const std::string active = Fmt("%d:  ", ActiveWaypoint + k);
   if (sog > 0) {
     const double t = dist / sog;
-    const time_t eta = NowTime + static_cast<time_t>(t * 3600.0);
-    struct tm local {};
-    localtime_r(&eta, &local);
-    SetText(2002, t > 24 ? Fmt("%02d/%02d", local.tm_mday, local.tm_mon + 1) : std::string("ETA:"));
-    SetText(2003, Fmt("%02d:%02d", local.tm_hour, local.tm_min));
+    // A speed just above zero gives no arrival time, as the time to go is guarded: the
+    // seconds would not fit the clock.
+    if (std::isfinite(t) && t < 2147483647.0 / 3600.0) {
+      const time_t eta = NowTime + static_cast<time_t>(t * 3600.0);
+      struct tm local {};
+      localtime_r(&eta, &local);
+      SetText(2002, t > 24 ? Fmt("%02d/%02d", local.tm_mday, local.tm_mon + 1) : std::string("ETA:"));
+      SetText(2003, Fmt("%02d:%02d", local.tm_hour, local.tm_min));
+    } else {
+      SetText(2002, "ETA:");
+      SetText(2003, ".......");
+    }
     char duration[64];
     FormatDuration(WaypointDistance, sog, duration, sizeof duration);
     SetText(2005, active + duration);

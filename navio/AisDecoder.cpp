@@ -1,8 +1,11 @@
 #include "navio/AisDecoder.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "navio/NavGeo.h"
+#include "platform/chart/Geodesy.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/TargetUpdate.h"
@@ -51,14 +54,56 @@ void ExtractSixBitText(const char* payload, char* buffer, int index, int bitPos,
 
 namespace {
 
-// A field by its first message bit and width.
-uint32_t Field(int firstBit, int width) { return ExtractBitField(AisPayload, firstBit / 6, 5 - firstBit % 6, width); }
+// The message being decoded as a plain bit stream, most significant bit first, with zero
+// bytes past its end (missing bits read as 0): a field is then two shifts of one load.
+struct Unpacked {
+  uint8_t bytes[(kAisPayloadSize * 6 + 7) / 8 + 8];
+  int bits;
+};
+Unpacked g_message;
 
-void Text(char* buffer, int firstBit, int count) {
-  ExtractSixBitText(AisPayload, buffer, firstBit / 6, 5 - firstBit % 6, count);
+void Unpack() {
+  static const auto kSix = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = AisSixBit(static_cast<char>(c));
+    return t;
+  }();
+  uint32_t acc = 0;
+  int held = 0, at = 0, n = 0;
+  for (; n < kAisPayloadSize && AisPayload[n]; ++n) {
+    acc = (acc << 6) | kSix[static_cast<unsigned char>(AisPayload[n])];
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      g_message.bytes[at++] = static_cast<uint8_t>(acc >> held);
+    }
+  }
+  if (held > 0) g_message.bytes[at++] = static_cast<uint8_t>(acc << (8 - held));
+  std::memset(g_message.bytes + at, 0, sizeof g_message.bytes - at);
+  g_message.bits = n * 6;
 }
 
-int PayloadBits() { return static_cast<int>(std::strlen(AisPayload)) * 6; }
+// A field by its first message bit and width (at most 32 bits).
+uint32_t Field(int firstBit, int width) {
+  if (firstBit < 0 || width <= 0 || firstBit >= g_message.bits) return 0;
+  uint64_t word;
+  std::memcpy(&word, g_message.bytes + firstBit / 8, sizeof word);
+  word = __builtin_bswap64(word);  // the stream is big-endian
+  const int shift = 64 - firstBit % 8 - width;
+  return static_cast<uint32_t>((word >> shift) & (width >= 32 ? 0xffffffffull : ((1ull << width) - 1)));
+}
+
+// Six-bit text as ExtractSixBitText reads it, from the unpacked message.
+void Text(char* buffer, int firstBit, int count) {
+  for (int k = 0; k < count; ++k) {
+    const uint32_t v = Field(firstBit + 6 * k, 6);
+    buffer[k] = static_cast<char>(v < 32 ? v + 64 : v);
+  }
+  buffer[count] = 0;
+  for (int k = count - 1; k >= 0 && (buffer[k] == ' ' || buffer[k] == '@'); --k) buffer[k] = 0;
+}
+
+int PayloadBits() { return g_message.bits; }
 
 int DecodePosition(int type, char channel) {
   // Class A reports carry 168 bits, class B reports too; fewer cannot hold the fields.
@@ -85,7 +130,9 @@ int DecodePosition(int type, char channel) {
 }
 
 int DecodeStaticVoyage() {
-  if (PayloadBits() < 423) return 0;  // up to the DTE bit
+  // Many transponders send 70 characters (420 bits) and leave the DTE bit and the spare off;
+  // the destination's last character then lacks its two low bits, which read as 0.
+  if (PayloadBits() < 420) return 0;
   int32_t mmsi = static_cast<int32_t>(Field(8, 30));
   if (mmsi == 0) return 0;
   TAisStatic& s = AisStaticBuf;
@@ -134,10 +181,15 @@ int DecodeStaticReport() {
     std::strcpy(s.destination, vendor);
     std::strcat(s.destination, " AiS class B");
     Text(s.callSign, 90, 7);
-    s.dimensionA = static_cast<int32_t>(Field(132, 9));
-    s.dimensionB = static_cast<int32_t>(Field(141, 9));
-    s.dimensionC = static_cast<int32_t>(Field(150, 6));
-    s.dimensionD = static_cast<int32_t>(Field(156, 6));
+    // An auxiliary craft (a tender, MMSI 98xxxxxxx) sends its mother ship's MMSI where others
+    // send their dimensions.
+    bool auxiliary = mmsi >= 980000000 && mmsi <= 989999999;
+    if (!auxiliary) {
+      s.dimensionA = static_cast<int32_t>(Field(132, 9));
+      s.dimensionB = static_cast<int32_t>(Field(141, 9));
+      s.dimensionC = static_cast<int32_t>(Field(150, 6));
+      s.dimensionD = static_cast<int32_t>(Field(156, 6));
+    }
     s.imoOrPart = 2;
     AisStaticMessage = 25;
   }
@@ -158,9 +210,20 @@ bool ConvertAisPosition(bool check) {
   if (lonDeg > 180.0 || lonDeg < -180.0 || latDeg > 90.0 || latDeg < -90.0) return false;
   chart::GeoPoint p{chart::deg2nrm(lonDeg), chart::deg2nrm(latDeg)};
   if (check) {
-    double distance = 0, bearing = 0;
-    RangeBearing(distance, bearing, OwnPosition, p);
-    if (distance > 48.0) return false;
+    // On the chart engine's sphere a great circle is never shorter than its difference of
+    // latitude (1' = 1 Nm): that alone refuses most far reports without the trigonometry.
+    // Nearer in, a plane estimate is within a few per cent of it: only reports near the
+    // limit take the great circle.
+    constexpr double kMinutesPerUnit = 180.0 * 60.0 / 2147483648.0;
+    constexpr double kRadiansPerUnit = 3.14159265358979323846 / 2147483648.0;
+    const double dLat = (static_cast<double>(p.y) - static_cast<double>(OwnPosition.y)) * kMinutesPerUnit;
+    if (std::abs(dLat) > 48.0) return false;
+    const double midLat = (static_cast<double>(p.y) + static_cast<double>(OwnPosition.y)) / 2 * kRadiansPerUnit;
+    const double dLon = static_cast<double>(chart::LonDelta(OwnPosition.x, p.x)) * kMinutesPerUnit * std::cos(midLat);
+    const double plane = std::sqrt(dLat * dLat + dLon * dLon);
+    const bool sure = std::abs(midLat) < 1.2;  // below about 70 degrees the estimate is close
+    if (sure && plane > 52.0) return false;
+    if (!(sure && plane < 44.0) && chart::IPC(OwnPosition, p) > 48.0) return false;
   }
   AisPositionBuf.longitude = p.x;
   AisPositionBuf.latitude = p.y;
@@ -171,6 +234,7 @@ int DecodeAisMessage(int, char channel) {
   NavDataLock lock(NavDataMutex);
   AisPayload[kAisPayloadSize] = 0;
   if (AisPayload[0] == 0) return 0;
+  Unpack();
   int type = AisSixBit(AisPayload[0]);
   switch (type) {
     case 1:

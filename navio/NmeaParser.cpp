@@ -332,7 +332,8 @@ bool PositionSourceIs(int a, int b = -1, int c = -1) {
 }
 
 // Position sentences whose status says there is no fix: the status goes through, the ship
-// stays where it is.
+// stays where it is. Many receivers keep repeating their last position while void; taking it
+// as a fix would feed the GPS watchdog and the GPS-lost alarm would never sound.
 void TakeVoidStatus(uint8_t quality, const std::string_view satellites) {
   NavRecord.fixQuality = quality;
   if (!satellites.empty()) NavRecord.satellites = static_cast<uint8_t>(IntegerOr0(satellites) & 0xff);
@@ -348,7 +349,7 @@ int HandleGga(const Sentence& s, bool& assigned) {
   int32_t quality = IntegerOr0(f[6]);
   int32_t sats = IntegerOr0(f[7]);
   if (quality < 0 || quality > 255 || sats < 0 || sats > 255) return 0;
-  if (pv == Value::Missing && quality == 0) {
+  if (quality == 0) {
     TakeVoidStatus(0, f[7]);
     return 0;
   }
@@ -374,7 +375,7 @@ int HandleGll(const Sentence& s, bool& assigned) {
   Value pv = ReadPosition(f, 1, p);
   Value tv = ReadTime(f[5], t);
   char status = Letter(f[6]);
-  if (pv == Value::Missing && status == 'V') {
+  if (status == 'V') {
     TakeVoidStatus(0, {});
     if (!GgaSeen.load()) NavRecord.satellites = 0;
     return 0;
@@ -388,7 +389,6 @@ int HandleGll(const Sentence& s, bool& assigned) {
     assigned = true;
   }
   if (status == 'A') NavRecord.fixQuality = 1;
-  else if (status == 'V') NavRecord.fixQuality = 0;
   if (!GgaSeen.load()) NavRecord.satellites = 0;
   GllSeen.store(1);
   return result;
@@ -441,7 +441,7 @@ int HandleRmc(const Sentence& s, bool& assigned) {
   float sog = 0, cog = 0;
   bool speedsOk = NumberOr0(f[7], sog) && NumberOr0(f[8], cog);
   Value dv = ReadRmcDate(f[9], d);
-  if (pv == Value::Missing && status == 'V') {
+  if (status == 'V') {
     TakeVoidStatus(0, {});
     if (!GgaSeen.load()) NavRecord.satellites = 0;
     return 0;
@@ -463,7 +463,6 @@ int HandleRmc(const Sentence& s, bool& assigned) {
   if (!GgaSeen.load()) NavRecord.satellites = 0;
   CountDownHeading();
   if (status == 'A') NavRecord.fixQuality = 1;
-  else if (status == 'V') NavRecord.fixQuality = 0;
   return result;
 }
 
@@ -944,6 +943,11 @@ void Drop(SlotState& st) {
   st.line[0] = 0;
 }
 
+bool IsPlainBodyCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u <= 0x7e && c != '$' && c != '!';
+}
+
 bool Append(SlotState& st, char c) {
   if (st.length >= kMaxLine) {
     Drop(st);  // too long for any sentence
@@ -990,6 +994,22 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
       Drop(st);  // no sentence carries control or 8-bit characters
       continue;
     }
+    if (st.length > 6 && st.fixedKind == 0) {
+      // The body of an ordinary sentence: the run up to the next character that means
+      // something is taken whole, as character by character it would be.
+      size_t j = i + 1;
+      while (j < length && IsPlainBodyCharacter(data[j])) ++j;
+      const size_t run = j - i;
+      if (st.length + run > static_cast<size_t>(kMaxLine)) {
+        Drop(st);  // too long for any sentence; the rest of the run is outside one
+      } else {
+        std::memcpy(st.line + st.length, data + i, run);
+        st.length += static_cast<int>(run);
+        st.line[st.length] = 0;
+      }
+      i = j - 1;
+      continue;
+    }
     int n = st.length;
     if (n == 4) {
       st.fixedKind = 0;
@@ -1023,9 +1043,14 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
     }
     Append(st, c);
   }
-  if (t.fixes > 0 && !WriterExists(0) && slot == GpsPort.load()) {
-    NavPort.store(slot);
-    CreateWriterThread(0);
+  // A slot whose fixes are taken is the GPS slot whatever its talker (an integrated navigation
+  // system sends IN...), so the Nav writer starts and the autopilot gets its sentences.
+  if (t.fixes > 0) {
+    GpsPort.store(slot);
+    if (!WriterExists(0)) {
+      NavPort.store(slot);
+      CreateWriterThread(0);
+    }
   }
   return result;
 }

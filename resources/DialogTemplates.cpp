@@ -93,10 +93,12 @@ ui::DialogTemplate Password() {
 
 ui::DialogTemplate TidesDialogTemplate();  // TideTemplates.cpp
 ui::DialogTemplate DepthEditTemplate();
+ui::DialogTemplate ToolDialogTemplate();  // ToolDialogTemplate.cpp
 
 void RegisterDialogTemplates() {
   for (ui::DialogTemplate (*make)() :
-       {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password, TidesDialogTemplate, DepthEditTemplate})
+       {SwitchOff, WaypointCalculator, GotoPosition, KeyHelp, Password, TidesDialogTemplate, DepthEditTemplate,
+        ToolDialogTemplate})
     ui::RegisterDialogTemplate(make());
   RegisterInstrumentBarTemplates();
   RegisterTargetDialogTemplates();

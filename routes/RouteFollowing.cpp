@@ -120,6 +120,10 @@ void ActivateRoute() {
   if (DeleteRouteHook) DeleteRouteHook();
 }
 
+bool OutsideLane(double crossTrackNm, int32_t laneHundredths) {
+  return laneHundredths > 0 && std::fabs(crossTrackNm * 100.0) > laneHundredths;
+}
+
 void FollowRoute() {
   if (RouteActivationPending.load(std::memory_order_acquire) || ChartBand == 0) return;
 
@@ -177,8 +181,7 @@ void FollowRoute() {
     ActiveIndexDistance = 0;
   }
 
-  const bool outside = XteAlarmOn && LaneDisplayMode > 0 && ActiveIndexDistance > 0 &&
-                       std::fabs(CrossTrackError * 100.0) > ActiveIndexDistance;
+  const bool outside = XteAlarmOn && LaneDisplayMode > 0 && OutsideLane(CrossTrackError, ActiveIndexDistance);
   if (outside) {
     // Raised once per excursion.
     if (XteAlarm == 0 && RouteAlarmHoldOff == 0 && MainWindowVisible) {

@@ -41,3 +41,7 @@ void ActivateRoute();
 
 // One step for a new fix at OwnPosition.
 void FollowRoute();
+
+// The cross-track rule: outside a lane of the given half-width (0.01 Nm) only strictly
+// beyond it; a leg without a lane (0) has no outside.
+bool OutsideLane(double crossTrackNm, int32_t laneHundredths);

@@ -86,8 +86,19 @@ bool SymbolFilter(const TObjectRecord& h) {
   return !SymbolFilterByTime || TimeFilter(h.Time, SymbolFilterFrom, SymbolFilterTo, SymbolFilterAfter);
 }
 
+// Longitudes go round: a view across 180 degrees has its west limit east of its east limit,
+// and the widened limits may pass 180 degrees.
+bool LongitudeWithin(int32_t lon, int32_t west, int32_t east) {
+  constexpr int64_t kFullCircle = 360LL * 600000;
+  const int64_t width = static_cast<int64_t>(east) - west;
+  if (width >= kFullCircle) return true;
+  const int64_t span = (width % kFullCircle + kFullCircle) % kFullCircle;
+  const int64_t offset = ((static_cast<int64_t>(lon) - west) % kFullCircle + kFullCircle) % kFullCircle;
+  return offset <= span;
+}
+
 bool InsideViewLimits(const TObjectRecord& h) {
-  return h.Lat <= ViewLimits.North && h.Lat >= ViewLimits.South && h.Lon >= ViewLimits.West && h.Lon <= ViewLimits.East;
+  return h.Lat <= ViewLimits.North && h.Lat >= ViewLimits.South && LongitudeWithin(h.Lon, ViewLimits.West, ViewLimits.East);
 }
 
 std::string NameOf(const TObjectRecord& h) { return std::string(h.Name, strnlen(h.Name, sizeof h.Name)); }
@@ -341,7 +352,8 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
   request.significantLength = 4;
   const TKey1 target = PointKey(id, 0);
   int batch = 0;
-  for (int rc = isam::BATSET(kPointKey, target.b, &request, buffer.data(), kBatchBufferSize, isam::kBatchFirst);
+  int rc;
+  for (rc = isam::BATSET(kPointKey, target.b, &request, buffer.data(), kBatchBufferSize, isam::kBatchFirst);
        rc == isam::kOk && !objectEnded;
        rc = isam::BATSET(kPointKey, target.b, &request, buffer.data(), kBatchBufferSize, isam::kBatchNext), ++batch) {
     const int n = static_cast<int>(request.returned < kBatchEntries ? request.returned : kBatchEntries);
@@ -420,7 +432,10 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
                   break;
                 }
                 SelectedObject = header;
-                PickedPointIndex = batch * kBatchEntries + i;
+                // On the followed route the hit row is the waypoint to show: a reversed route,
+                // the ship's position put in front or an appended route number their rows
+                // otherwise than the stored points.
+                if (code != 402) PickedPointIndex = batch * kBatchEntries + i;
                 ObjectPicked = 1;
                 pickedHere = true;
                 break;
@@ -530,11 +545,16 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
           break;
         case 301: TrackDeleteHit = 1; break;
         case 303: LineDeleteHit = 1; break;
-        default:   // the select codes
+        default: {  // the select codes
           SelectedObject = header;
-          PickedPointIndex = p.index - (!RouteForward && type == kRoute && p.index > 0 ? 1 : 0);
+          // A leg of the followed route is shown by the row it starts from in the route's
+          // direction, found by its place on the screen (the rows need not follow the points).
+          const TScreenPoint& start = RouteForward ? p : q;
+          if (code != 402 || !HitRouteWaypoint(start.x, start.y))
+            PickedPointIndex = p.index - (!RouteForward && type == kRoute && p.index > 0 ? 1 : 0);
           ObjectPicked = 1;
           break;
+        }
       }
       PickDone = 1;
       objectEnded = true;
@@ -593,8 +613,11 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
       if (TrackShowFlags) DrawSymbolBitmap(Win().SymbolStrip(), dc, e.x, e.y - 6, 16, DrawColour);
     }
   }
-  if (loading) RouteReloadPending = 0;
-  if (partialRead) DrawnPointCount = -1;
+  // Points that could not be read are not "no points": the repair must not take the count
+  // for the object's own and delete it, and the rows of the active route are read again.
+  const bool readFailed = rc != isam::kOk && rc != isam::kNotFound;
+  if (loading && !readFailed) RouteReloadPending = 0;
+  if (partialRead || readFailed) DrawnPointCount = -1;
 
   if (oldPen != nullptr) dc->SelectObject(oldPen);
   isam::BATSET(kPointKey, nullptr, nullptr, nullptr, 0, isam::kBatchClose);

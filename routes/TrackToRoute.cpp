@@ -68,7 +68,11 @@ class Simplifier {
       InitSimplify(0);
       SimplifyRecursive(0, n_ - 1, 0, 0);
     } else {
-      // Two starting spans, lowest -> highest and highest -> lowest around the ring.
+      // Two starting spans, lowest -> highest and highest -> lowest around the ring. A ring
+      // that lies on one latitude has its lowest point also as its highest: both spans would
+      // then run round the whole ring and split every point twice, more spans than the table
+      // holds. It is split at the point farthest from the lowest instead.
+      if (highest == lowest) highest = FarthestFrom(lowest);
       InitSimplify(lowest);
       SimplifyRecursive(lowest, highest, lowest, 0);
     }
@@ -90,6 +94,16 @@ class Simplifier {
       if (point_[i].y < point_[lowest].y) lowest = i;
       if (point_[i].y > point_[highest].y) highest = i;
     }
+  }
+
+  int FarthestFrom(int index) const {
+    int best = index;
+    double most = 0.0;
+    for (int i = 0; i < n_; ++i) {
+      const double d = PointDistance(point_[index], point_[i]);
+      if (d > most) best = i, most = d;
+    }
+    return best;
   }
 
   void InitSimplify(int index) {
@@ -118,7 +132,9 @@ class Simplifier {
   }
 
   void SimplifyRecursive(int first, int split, int last, int slot) {
-    if (depth_ > kDepthLimit) return;
+    // Every split keeps a point that was not kept before, so n - 1 spans always suffice;
+    // the table's last slot is the vertex shift's scratch span.
+    if (depth_ > kDepthLimit || spanCount_ + 1 >= n_) return;
     const int s = ++spanCount_;
     kept_[split] = 1;
     SetSpan(split, last, s);

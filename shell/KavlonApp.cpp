@@ -11,6 +11,7 @@
 #include "dialogs/ObjectInfo.h"
 #include "chartwin/MapWindow.h"
 #include "dialogs/SmallDialogs.h"
+#include "dialogs/ToolDialog.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
@@ -127,6 +128,7 @@ void KavlonApp::InitMainWindow() {
   // program has them whatever the linker keeps of the dialog library.
   InstallStoredObjectInfoDialog();
   InstallObjectInfoDialog();
+  InstallToolDialogHooks();
   Client = new KavlonMDIClient();
   Frame = new TMyFrame(WindowTitle, Client);
   if (AsWindow) {

@@ -241,7 +241,10 @@ int Export(const ExportChoice& c, bool depths, Medium medium) {
   if (!depths && !c.tracks && !c.routes && !c.symbols && !c.lines) return 0;
   const bool diskette = medium == Medium::Diskette;
   const char* disketteZip = depths ? "A:ferold.zip" : "A:ferolv.zip";
-  std::string target = os::MapPath(diskette ? disketteZip : DataFilePath);
+  // A move always writes the program's own archive of moved-out objects: that is the file an
+  // earlier move left its objects in, so the question is asked about it, not the chosen one.
+  const std::string movedArchive = std::string(ProgramFolder) + "\\data\\deleted.zip";
+  std::string target = os::MapPath(diskette ? disketteZip : c.move ? movedArchive.c_str() : DataFilePath);
   if (!target.empty() && backupfiles::Exists(target) &&
       os::MessageBox("Fil inneholder data !\nSlette data og fortsette ?", kBackupCaption,
                      os::MB_YESNO | os::MB_ICONQUESTION) != os::IDYES)
@@ -280,10 +283,7 @@ int Export(const ExportChoice& c, bool depths, Medium medium) {
                    diskette ? "ferolv" : DataFileTitle};
   if (depths && SeabedTransfer.exportCount) label.depthCount = SeabedTransfer.exportCount();
   std::string labelPath;
-  if (c.move) {
-    std::string moved = std::string(ProgramFolder) + "\\data\\deleted.zip";
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", moved.c_str());
-  }
+  if (c.move) std::snprintf(DataFilePath, sizeof DataFilePath, "%s", movedArchive.c_str());
   if (medium != Medium::Diskette) {
     if (c.move) os::CreateDirectory(std::string(ProgramFolder) + "\\data");
     if (!backupfiles::CopyReplacing(made, os::MapPath(DataFilePath))) {
@@ -413,14 +413,18 @@ int Import(const ListImportChoice& c, Medium medium) {
   if (medium != Medium::List) {
     std::string source = os::MapPath(medium == Medium::Zip ? DataFilePath : c.depths ? "A:ferold.zip" : "A:ferolv.zip");
     const std::string copy = WorkPath("ferolv.zip");
-    if (backupfiles::CopyReplacing(source, copy)) {
-      int rc = zipfile::Unpack({copy, "ferolv.dat", stream, Password(), kStreamMax});
-      if (rc != zipfile::kOk) {
-        StopBox("Error un-zip !", kStreamCaption);
-        return 1;
-      }
-      streamFresh = true;
+    // Without its source the import ends here: a diskette import must not go on with
+    // whatever list happens to lie on the medium.
+    if (!backupfiles::CopyReplacing(source, copy)) {
+      os::MessageBox("Ingen data tilgjengelig !", "Ferolund backup diskette", os::MB_OK | os::MB_ICONSTOP | os::MB_TASKMODAL);
+      return 1;
     }
+    int rc = zipfile::Unpack({copy, "ferolv.dat", stream, Password(), kStreamMax});
+    if (rc != zipfile::kOk) {
+      StopBox("Error un-zip !", kStreamCaption);
+      return 1;
+    }
+    streamFresh = true;
   }
   if (c.depths && SeabedTransfer.beginImport) SeabedTransfer.beginImport();
   if (streamFresh && (medium == Medium::Zip || objects)) {

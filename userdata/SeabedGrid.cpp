@@ -304,6 +304,13 @@ void DbaseWin::LoadSaveSeabedTile(bool load, bool save, int16_t column, int16_t 
   }
 }
 
+// When the old block could not be saved it stays in the tile and the new one is not loaded.
+// The sounder must then go on waiting: its soundings would land in the old block's cells.
+// Without the stored blocks the tile only ever holds what the sounder writes now.
+static bool NewBlockInTile(int16_t row, int16_t column) {
+  return !TheDatabase || !View3DAvailable || SeabedTileHolds(row, column);
+}
+
 void ServiceSeabedBlock() {
   int16_t column, row;
   bool load;
@@ -317,22 +324,28 @@ void ServiceSeabedBlock() {
   if (TheDatabase && (load || save)) TheDatabase->LoadSaveSeabedTile(load, save, column, row);
   // The sounder may go on as soon as its block is in the tile; a save clears the dirty mark
   // itself, at the moment it copies the cells, so soundings that came later stay marked.
-  if (load) NewSeabedBlock.store(0, std::memory_order_release);
+  if (load && NewBlockInTile(row, column)) NewSeabedBlock.store(0, std::memory_order_release);
 }
 
 void SaveDirtySeabedTile() {
   if (TheDatabase && SeabedDirty.load(std::memory_order_acquire)) TheDatabase->LoadSaveSeabedTile(false, true, 0, 0);
 }
 
-void ImportSounding(chart::GeoPoint position, float metres) {
+bool ImportSounding(chart::GeoPoint position, float metres) {
   {
     std::lock_guard<std::mutex> lock(SeabedMutex);
     DepthHistory[0] = 0.0f;
     TransducerPosition = position;
     SeabedLonScale = ComputeSeabedLonScale(position.y, false);
-    AddSoundingLocked(0, 2000, metres);
   }
-  if (NewSeabedBlock.load(std::memory_order_acquire)) {
+  // A sounding goes into the tile only while the tile holds its block; a block still waiting
+  // (its predecessor could not be saved) is asked for again first.
+  for (int pass = 0; pass < 3; ++pass) {
+    if (!NewSeabedBlock.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(SeabedMutex);
+      AddSoundingLocked(0, 2000, metres);
+    }
+    if (!NewSeabedBlock.load(std::memory_order_acquire)) break;
     int16_t column, row;
     {
       std::lock_guard<std::mutex> lock(SeabedMutex);
@@ -340,21 +353,21 @@ void ImportSounding(chart::GeoPoint position, float metres) {
       row = static_cast<int16_t>(SeabedLevels[0].BlockRow);
     }
     if (TheDatabase) TheDatabase->LoadSaveSeabedTile(true, SeabedDirty.load() != 0, column, row);
+    if (!NewBlockInTile(row, column)) return false;
     NewSeabedBlock.store(0, std::memory_order_release);
-    std::lock_guard<std::mutex> lock(SeabedMutex);
-    AddSoundingLocked(0, 2000, metres);
   }
+  if (NewSeabedBlock.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(SeabedMutex);
   AddSoundingLocked(1, 4000, metres);
   AddSoundingLocked(2, 8000, metres);
   AddSoundingLocked(3, 16000, metres);
+  return true;
 }
 
 bool ImportDepthSounding(int32_t x, int32_t y, float metres) {
   // Without the seabed file there is nowhere to keep the sounding: refused, not counted.
   if (!TheDatabase || !View3DAvailable) return false;
-  ImportSounding({x, y}, metres);
-  return true;
+  return ImportSounding({x, y}, metres);
 }
 
 void BeginDepthImport() {

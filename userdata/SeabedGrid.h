@@ -116,7 +116,8 @@ void SaveDirtySeabedTile();
 void ClearSeabedLevelSums();
 // For the depth import: one sounding at a position on all four levels, loading the block it
 // lies in when needed (saving the previous one when dirty). The caller checks the range.
-void ImportSounding(chart::GeoPoint position, float metres);
+// False when its block could not be loaded because the previous one could not be saved.
+bool ImportSounding(chart::GeoPoint position, float metres);
 
 // The block the tile holds (false while none was loaded), and whether it is (row, column).
 bool SeabedTileBlock(int16_t& row, int16_t& column);

@@ -87,6 +87,35 @@ uint16_t EditedDecimetres() {
   return static_cast<uint16_t>(std::clamp(dm, 0.0, 65535.0));
 }
 
+// The edit goes to the block the sounding belongs to, wherever that block is now: the timer
+// may have loaded another block into the tile while the dialog was open (saving this one),
+// or loaded this one from its record.
+void ApplySoundingEdit(int16_t row, int16_t column, uint8_t x, uint8_t y, uint16_t dm) {
+  if (SeabedTileHolds(row, column)) {
+    std::lock_guard<std::mutex> lock(SeabedMutex);
+    TSeabedCell& t = SeabedTile.Cells[x][y];
+    t.X = x;
+    t.Y = y;
+    t.Depth = dm;
+    if (dm == 0) t.Count = 0;
+    // The edit must survive the next block change like a sounding does.
+    SeabedDirty.store(1, std::memory_order_release);
+    return;
+  }
+  // The dialog's message loop may have let the timer use the file and the buffer: the block
+  // is read again before its cell is changed.
+  int cells = 0;
+  if (!ReadBlock({row, column}, SeabedRecordBuffer, cells)) return;
+  for (int k = 0; k < cells; ++k) {
+    TSeabedCell& r = SeabedRecordBuffer.Cells[k];
+    if (r.X != x || r.Y != y) continue;
+    r.Depth = dm;
+    if (dm == 0) r.Count = 0;
+    DbError = static_cast<int16_t>(isam::RWTVREC(kSeabedFile, &SeabedRecordBuffer, kSeabedFixedPart + 5 * cells));
+    return;
+  }
+}
+
 class Walk {
  public:
   Walk(SeabedWalkWindow* window, ui::DC* dc, const chart::GeoRect& rect, int mode)
@@ -95,9 +124,8 @@ class Walk {
   void Run();
 
  private:
-  enum class Source { Tile, Stored };
   // Visits one block's cells; false ends the walk.
-  bool Visit(int16_t row, int16_t column, const TSeabedCell* cells, int count, Source source);
+  bool Visit(int16_t row, int16_t column, const TSeabedCell* cells, int count);
   bool ColumnInRange(int16_t row, int16_t column) const;
   void DeleteInBlock(int16_t row, int16_t column);
 
@@ -114,7 +142,7 @@ bool Walk::ColumnInRange(int16_t row, int16_t column) const {
   return column >= SeabedBlockColumn(rect_.xmin, scale) && column <= SeabedBlockColumn(rect_.xmax, scale);
 }
 
-bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int count, Source source) {
+bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int count) {
   for (int i = 0; i < count; ++i) {
     const TSeabedCell& c = cells[i];
     if (c.Depth == 0) continue;
@@ -149,31 +177,7 @@ bool Walk::Visit(int16_t row, int16_t column, const TSeabedCell* cells, int coun
         EditedDepth = shown;
         NoModalDialog = 0;
         window_->RunDepthEditDialog();
-        if (EditedDepth != shown) {
-          const uint16_t dm = EditedDecimetres();
-          if (source == Source::Tile) {
-            std::lock_guard<std::mutex> lock(SeabedMutex);
-            TSeabedCell& t = SeabedTile.Cells[edited.X][edited.Y];
-            t.Depth = dm;
-            if (dm == 0) t.Count = 0;
-            // The edit must survive the next block change like a sounding does.
-            SeabedDirty.store(1, std::memory_order_release);
-          } else {
-            // The dialog's message loop may have let the timer use the file and the buffer:
-            // the block is read again before its cell is changed.
-            int cells = 0;
-            if (ReadBlock({row, column}, SeabedRecordBuffer, cells)) {
-              for (int k = 0; k < cells; ++k) {
-                TSeabedCell& r = SeabedRecordBuffer.Cells[k];
-                if (r.X != edited.X || r.Y != edited.Y) continue;
-                r.Depth = dm;
-                if (dm == 0) r.Count = 0;
-                DbError = static_cast<int16_t>(isam::RWTVREC(kSeabedFile, &SeabedRecordBuffer, kSeabedFixedPart + 5 * cells));
-                break;
-              }
-            }
-          }
-        }
+        if (EditedDepth != shown) ApplySoundingEdit(row, column, edited.X, edited.Y, EditedDecimetres());
         NoModalDialog = 1;
         return false;
       }
@@ -248,11 +252,11 @@ void Walk::Run() {
         if (SeabedTile.Row != k.row || SeabedTile.Column != k.column) continue;
         std::memcpy(&snapshot, &SeabedTile, sizeof snapshot);
       }
-      go = Visit(k.row, k.column, &snapshot.Cells[0][0], kSeabedCellsPerSide * kSeabedCellsPerSide, Source::Tile);
+      go = Visit(k.row, k.column, &snapshot.Cells[0][0], kSeabedCellsPerSide * kSeabedCellsPerSide);
     } else {
       int count = 0;
       if (!ReadBlock(k, SeabedRecordBuffer, count)) continue;
-      go = Visit(k.row, k.column, SeabedRecordBuffer.Cells, count, Source::Stored);
+      go = Visit(k.row, k.column, SeabedRecordBuffer.Cells, count);
     }
     if (!go) break;
   }

@@ -15,6 +15,7 @@ int RecordingTrackId;
 int RecordingPointNumber;
 int TrackPointCount;
 uint8_t TrackSaveRequest;
+uint8_t TrackSaveRetry;
 uint8_t NewObjectInfoOn;
 chart::GeoPoint LastTrackPoint;
 StoredObjectInfoDialogFn StoredObjectInfoDialog;
@@ -45,6 +46,7 @@ int TrackRingPointCount() {
 void ClearTrackRing() {
   for (double& lat : TrackRingLat) lat = 0.0;
   TrackRingIndex = 0;
+  TrackSaveRetry = 0;  // nothing left to save
 }
 
 void DbaseWin::StartTrackRecording() {
@@ -76,6 +78,12 @@ void DbaseWin::StartTrackRecording() {
 }
 
 void DbaseWin::StopTrackRecording() {
+  // Only a running recording is stopped: an event key after a failed start, or a second stop
+  // before the timer's last point, must neither clear the ring nor rewrite the header.
+  if (!TrackRecordingOn || RecordingTrackId == 0) {
+    TrackRecordingOn = 0;
+    return;
+  }
   TrackRecordingOn = 0;
   TripStartTime = NowTime;
   TObjectRecord header;
@@ -115,21 +123,20 @@ void DbaseWin::SaveBufferedTrack() {
   TrackPointCount = 0;
   TripStartTime = NowTime;
   const int index = (TrackRingIndex >= 0 && TrackRingIndex < kTrackRingSlots) ? TrackRingIndex : 0;
-  int first = -1;
-  for (int slot = index; slot < kTrackRingSlots; ++slot) {
-    if (TrackRingLat[slot] == 0.0) continue;
-    StoreRingPoint(slot, id);
-    if (first < 0) first = slot;
-  }
-  for (int slot = 0; slot < index; ++slot) StoreRingPoint(slot, id);
-  if (first < 0) first = 0;
+  // Oldest first: the filled slots from the next one on, then those before it.
+  int order[kTrackRingSlots];
+  int count = 0;
+  for (int slot = index; slot < kTrackRingSlots; ++slot)
+    if (TrackRingLat[slot] != 0.0) order[count++] = slot;
+  for (int slot = 0; slot < index; ++slot) order[count++] = slot;
+  const int first = count > 0 ? order[0] : 0;
   // The newest fix is the slot before the next one, also when the ring has just wrapped.
   const int newest = (index + kTrackRingSlots - 1) % kTrackRingSlots;
 
   ObjectBuffer = TObjectRecord{};
   ObjectBuffer.Type = kTrack;
   ObjectBuffer.Id = id;
-  ObjectBuffer.Count = static_cast<uint16_t>(TrackPointCount);
+  ObjectBuffer.Count = static_cast<uint16_t>(count);
   ObjectBuffer.Lat = StoreUnits(TrackRingLat[newest]);
   ObjectBuffer.Lon = StoreUnits(TrackRingLon[newest]);
   ObjectBuffer.Lat2 = StoreUnits(TrackRingLat[first]);
@@ -137,7 +144,15 @@ void DbaseWin::SaveBufferedTrack() {
   ObjectBuffer.Time = static_cast<int32_t>(TripStartTime);
   ObjectBuffer.Colour = TrackColour;
   ObjectBuffer.Length = static_cast<uint16_t>(std::trunc(TripDistance * 10.0f));
-  if (isam::ADDREC(kIdFile, &ObjectBuffer) != isam::kOk) return;
+  // The header goes first: when it cannot be stored (another track starts exactly at the
+  // newest fix) no point is left behind without an owner. The ring stays, and the save is
+  // tried again once the next track point has moved the newest fix, not at every fix.
+  if (isam::ADDREC(kIdFile, &ObjectBuffer) != isam::kOk) {
+    TrackSaveRequest = 0;
+    TrackSaveRetry = 1;
+    return;
+  }
+  for (int k = 0; k < count; ++k) StoreRingPoint(order[k], id);
 
   ClearTrackRing();
   TripDistance = 0.0f;

@@ -12,6 +12,7 @@ extern int RecordingTrackId;          // the track being recorded (0 none): the 
 extern int RecordingPointNumber;      // the number of its next point
 extern int TrackPointCount;           // points written for the recording or ring save
 extern uint8_t TrackSaveRequest;      // the timer stores one point now, then ends or saves
+extern uint8_t TrackSaveRetry;        // a ring save failed: try again with the next track point
 extern uint8_t NewObjectInfoOn;       // a keyboard is in use: new objects open their dialog
 extern chart::GeoPoint LastTrackPoint;   // last own-track point; latitude 0 starts afresh
 

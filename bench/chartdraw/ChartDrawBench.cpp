@@ -51,10 +51,19 @@ void BM_ComposeWorld40M(benchmark::State& state) {
   Compose(state, chartdraw::WorldAt(40000000, 10, 20, 7), false);
 }
 void BM_ComposeNorway3M(benchmark::State& state) { Compose(state, chartdraw::WorldAt(3000000, 13, 65, 0), false); }
+// The demo's waters at bands A and B, where the coastlines come from the finer GSHHG sets.
+void BM_ComposeChesapeakeBandA(benchmark::State& state) {
+  Compose(state, chartdraw::WorldAt(3000000, -76.3, 38.6, 0), false);
+}
+void BM_ComposeChesapeakeBandB(benchmark::State& state) {
+  Compose(state, chartdraw::WorldAt(1500000, -76.3, 38.6, 1), false);
+}
 
 BENCHMARK(BM_ComposeNoaa50000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ComposeNoaa20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ComposeWorld40M)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComposeChesapeakeBandA)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComposeChesapeakeBandB)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ComposeNorway3M)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

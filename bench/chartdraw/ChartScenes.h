@@ -40,6 +40,8 @@ inline const Scene kScenes[] = {
      }()},
     {"world_40000000", WorldAt(40000000, 10, 20, 7)},
     {"norway_3000000", WorldAt(3000000, 13, 65, 0)},
+    {"chesapeake_3000000", WorldAt(3000000, -76.3, 38.6, 0)},
+    {"chesapeake_1500000", WorldAt(1500000, -76.3, 38.6, 1)},
 };
 
 }  // namespace chartdraw

@@ -32,6 +32,8 @@ struct DemoFolder {
     std::string text = ini.str();
     // Full screen, as on the bridge.
     if (auto p = text.find("AsWindow=1"); p != std::string::npos) text.replace(p, 10, "AsWindow=0");
+    // No instrument replay here: the start is measured without serial ports.
+    if (auto p = text.find("Comport1="); p != std::string::npos) text.erase(p + 9, text.find('\n', p) - p - 9);
     std::ofstream(path + "/FEROLV.INI") << text;
     fs::copy_file(demo / "VARUZARU.INI", path + "/VARUZARU.INI");
     fs::create_directories(path + "/charts");

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <sqlite3.h>
+
 #include "platform/isam/Isam.h"
 #include "platform/os/MessageBox.h"
 #include "shell/Globals.h"
@@ -63,6 +65,41 @@ void BM_WritePointRecord10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_WritePointRecord10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the disk allows: the same 10 000 rows of a point's size into one plain SQLite table,
+// each its own transaction, with the data file's journal, synchronous setting and page size.
+void BM_BareSqliteWrite10000(benchmark::State& state) {
+  const std::string path = Db().folder + "/bare.sqlite";
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    state.SkipWithError("cannot open the bare database");
+    return;
+  }
+  for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA page_size=1024", "PRAGMA journal_mode=WAL",
+                             "PRAGMA synchronous=FULL", "PRAGMA cache_size=-8192",
+                             "CREATE TABLE points(k BLOB PRIMARY KEY, rec BLOB) WITHOUT ROWID"})
+    sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO points VALUES(?, ?)", -1, &insert, nullptr);
+  int64_t key = 0;
+  unsigned char rec[38] = {};
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      ++key;
+      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+      sqlite3_bind_blob(insert, 1, &key, sizeof key, SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 2, rec, sizeof rec, SQLITE_STATIC);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteWrite10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr int32_t kLongTrack = 5000000;
 constexpr int32_t kBatchTrack = 6000000;

@@ -192,29 +192,42 @@ void TCm93Db::AddCell(const std::string& base) {
 }
 
 void TCm93Db::AddCoastlines() {
-  // Crude outlines for the world level, the low resolution for band A and the intermediate
-  // one for band B; a missing file is stood in for by the next coarser one.
+  // Crude outlines for the world level, the intermediate resolution for band A (1:3 000 000)
+  // and the high one for band B (1:1 000 000): at those scales a coarser set turns bays and
+  // estuaries into a few straight strokes. A missing set is stood in for by the next coarser
+  // one present (the low set serves only so), or the next finer when none is coarser.
   const std::string folder = GshhgFolder();
-  const char* const names[3] = {"binned_GSHHS_c.nc", "binned_GSHHS_l.nc", "binned_GSHHS_i.nc"};
-  const uint8_t wanted[3] = {1u << 7, 1u << 0, 1u << 1};
-  int last = -1;
-  std::unique_ptr<Slot> pending[3];
+  constexpr int kSets = 4;
+  const char* const names[kSets] = {"binned_GSHHS_c.nc", "binned_GSHHS_l.nc", "binned_GSHHS_i.nc",
+                                    "binned_GSHHS_h.nc"};
+  const uint8_t wanted[kSets] = {1u << 7, 0, 1u << 0, 1u << 1};
   std::error_code ec;
-  for (int k = 0; k < 3; ++k) {
-    const std::string path = folder + "/" + names[k];
-    if (!fs::is_regular_file(path, ec)) {
-      if (last >= 0) pending[last]->levelMask |= wanted[k];
-      continue;
+  bool present[kSets];
+  for (int k = 0; k < kSets; ++k) present[k] = fs::is_regular_file(folder + "/" + names[k], ec);
+  uint8_t levels[kSets] = {};
+  for (int k = 0; k < kSets; ++k) {
+    if (!wanted[k]) continue;
+    int from = k;
+    while (from >= 0 && !present[from]) --from;
+    if (from < 0) {  // nothing coarser either: the next finer set
+      from = k;
+      while (from < kSets && !present[from]) ++from;
     }
+    if (from < kSets) levels[from] |= wanted[k];
+  }
+  std::unique_ptr<Slot> pending[kSets];
+  for (int k = 0; k < kSets; ++k) {
+    if (!levels[k]) continue;
+    const std::string path = folder + "/" + names[k];
     auto slot = std::make_unique<Slot>();
     slot->coastlines = true;
     slot->key = MakeSourceKey(path, {});
     slot->cacheFile = CacheFileFor(cacheFolder_, path);
     slot->info.path = path;
+    slot->info.name = fs::path(path).stem().string();
     slot->info.extent = kWorldRect;
-    slot->levelMask = wanted[k];
+    slot->levelMask = levels[k];
     pending[k] = std::move(slot);
-    last = k;
   }
   for (auto& slot : pending) {
     if (!slot) continue;

@@ -155,6 +155,13 @@ bool Map::Geo2Win(const GeoPoint& g, Point* w) const {
   return true;
 }
 
+bool Map::Geo2Win(const GeoPoint* in, Point* out, int count) const {
+  if (!in || !out || count < 0) return false;
+  if (count == 0) return true;
+  if (!Geo2Map(in, out, count)) return false;
+  return !view_ || view_->Map2Win(out, out, count);
+}
+
 bool Map::Win2Geo(const Point& w, GeoPoint* g) const {
   if (!g) return false;
   Point p = w;

@@ -63,6 +63,8 @@ class Map {
 
   // Geographic point to window point through the map's view (plane only without a view).
   bool Geo2Win(const GeoPoint& g, Point* w) const;
+  // Many points at once, as Geo2Win gives them one by one.
+  bool Geo2Win(const GeoPoint* in, Point* out, int count) const;
   bool Win2Geo(const Point& w, GeoPoint* g) const;
 
   // The chart-unit latitudes of the south and north edges of the area the map shows.

@@ -382,7 +382,10 @@ int GdbObject::geometry(const Map* map, const GeoRect& rect, MapObject* out) con
     b = cell_->parts[r.partOff + k];
     e = k + 1 < r.partCount ? cell_->parts[r.partOff + k + 1] : r.coordCount;
   };
-  bool meets = false;
+  // An object whose bounding box lies in the rectangle meets it; only the others are
+  // walked segment by segment.
+  bool meets = LonDelta(r.bbox.xmin, r.bbox.xmax) >= 0 && f.to({r.bbox.xmin, 0}).x >= f.xmin &&
+               f.to({r.bbox.xmax, 0}).x <= f.xmax && r.bbox.ymin >= f.ymin && r.bbox.ymax <= f.ymax;
   for (uint32_t k = 0; k < r.partCount && !meets; ++k) {
     uint32_t b, e;
     partRange(k, b, e);
@@ -422,13 +425,24 @@ int GdbObject::geometry(const Map* map, const GeoRect& rect, MapObject* out) con
                       r.bbox.ymax <= my1 && LonDelta(r.bbox.xmin, r.bbox.xmax) >= 0);
 
   out->begin(r.geom == MapObject::kArea ? MapObject::Type::kArea : MapObject::Type::kLine);
+  // Parts are projected whole: one pass through the map and its view per part.
+  thread_local std::vector<GeoPoint> geo;
+  thread_local std::vector<Point> win;
+  auto addProjected = [&](const GeoPoint* g, int n) {
+    win.resize(static_cast<size_t>(n));
+    if (map->Geo2Win(g, win.data(), n)) {
+      for (const Point& w : win) out->add(w);
+    } else {
+      for (int i = 0; i < n; ++i) out->add(project(g[i]));
+    }
+  };
   std::vector<DPoint> ring, tmp;
   for (uint32_t k = 0; k < r.partCount; ++k) {
     uint32_t b, e;
     partRange(k, b, e);
     if (whole) {
       out->startPart();
-      for (uint32_t i = b; i < e; ++i) out->add(project(c[i]));
+      addProjected(c + b, static_cast<int>(e - b));
       continue;
     }
     if (r.geom == MapObject::kArea) {
@@ -440,8 +454,10 @@ int GdbObject::geometry(const Map* map, const GeoRect& rect, MapObject* out) con
       ClipRingEdge(tmp, ring, 3, my1);
       if (ring.size() < 3) continue;
       out->startPart();
-      for (const DPoint& p : ring) out->add(project(f.from(p)));
-      out->add(project(f.from(ring.front())));
+      geo.clear();
+      for (const DPoint& p : ring) geo.push_back(f.from(p));
+      geo.push_back(geo.front());
+      addProjected(geo.data(), static_cast<int>(geo.size()));
     } else {
       bool open = false;
       for (uint32_t i = b; i + 1 < e; ++i) {

@@ -6,6 +6,7 @@
 #include <cpl_string.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,12 @@ std::string FieldText(OGRFeatureH f, int i, OGRFieldType t) {
         s += v[k];
       }
       return s;
+    }
+    case OFTInteger: {
+      // As GDAL would print it, without its formatting machinery for every attribute.
+      char buf[16];
+      const auto r = std::to_chars(buf, buf + sizeof buf, OGR_F_GetFieldAsInteger(f, i));
+      return std::string(buf, r.ptr);
     }
     case OFTReal: {
       char buf[64];
@@ -181,7 +188,7 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   ErrorCollector errors;
   CPLPushErrorHandlerEx(&ErrorCollector::Handler, &errors);
   const char* const allowed[] = {"S57", nullptr};
-  const char* const options[] = {"UPDATES=APPLY", "RETURN_LINKAGES=ON", "LNAM_REFS=ON", "SPLIT_MULTIPOINT=OFF",
+  const char* const options[] = {"UPDATES=APPLY", "LNAM_REFS=ON", "SPLIT_MULTIPOINT=OFF",
                                  "RECODE_BY_DSSI=YES", "RETURN_PRIMITIVES=OFF", nullptr};
   GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, allowed, options, nullptr);
   auto fail = [&](IngestResult r, std::string why) {
@@ -199,6 +206,16 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   info.name = fs::path(path).stem().string();
   for (char& c : info.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   info.updates = updates;
+  {
+    // Room for what a cell of this size holds, so that the arrays are not copied again and
+    // again while they grow (a cell's coordinates take about as many bytes as its file).
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(path, ec);
+    if (!ec && bytes < (1u << 30)) {
+      out.coords.reserve(bytes / sizeof(GeoPoint));
+      out.attrs.reserve(bytes / 8);
+    }
+  }
 
   std::unordered_map<std::string, uint32_t> byLnam;
   struct Link {
@@ -408,6 +425,8 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   for (ObjRec& r : out.objs) {
     if (!r.coordCount) r.bbox = ext;
   }
+  out.coords.shrink_to_fit();
+  out.attrs.shrink_to_fit();
   out.BuildIndex();
   if (!have) {
     error = "ingen objekter";

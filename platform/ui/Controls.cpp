@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,12 @@ void Control::Notify(int code) { SendNotify(GetParent(), GetId(), code); }
 // ---- Static ----
 
 QWidget* Static::MakeInner(QWidget* host) {
+  if (Style & SS_ETCHEDHORZ) {
+    auto* line = new QFrame(host);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setFocusPolicy(Qt::NoFocus);
+    return line;
+  }
   auto* l = new QLabel(Q(text_), host);
   l->setTextFormat(Qt::PlainText);
   Qt::Alignment a = Qt::AlignTop;
@@ -131,10 +138,9 @@ void Edit::ApplyTemplate(const ControlTemplate& t) {
   text_ = keep.empty() ? t.text : keep;
 }
 
-void Edit::SetTextLimit(int limit) {
-  limit_ = limit;
-  if (auto* e = qobject_cast<QLineEdit*>(Inner())) e->setMaxLength(limit_ > 1 ? limit_ - 1 : 32767);
-}
+// The limit holds back typing only: text set by the program (an up-down writing "-12" into a
+// two-character field) stands whole, as the system's edits keep it.
+void Edit::SetTextLimit(int limit) { limit_ = limit; }
 
 std::string Edit::Filter(const std::string& typed) const {
   QString s = Q(typed);
@@ -150,8 +156,9 @@ std::string Edit::Filter(const std::string& typed) const {
 
 void Edit::Type(const std::string& text) {
   QString s = Q(Filter(text));
-  QString now = Q(GetText()) + s;
-  if (limit_ > 1 && now.size() > limit_ - 1) now.truncate(limit_ - 1);
+  QString now = Q(GetText());
+  for (QChar c : s)
+    if (limit_ <= 1 || now.size() < limit_ - 1) now += c;
   SetText(now.toStdString());
   Notify(EN_CHANGE);
 }
@@ -173,7 +180,6 @@ void Edit::SetText(const std::string& text) {
 QWidget* Edit::MakeInner(QWidget* host) {
   auto* e = new QLineEdit(host);
   e->setFrame(true);
-  if (limit_ > 1) e->setMaxLength(limit_ - 1);
   if (Style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
   if (Style & ES_READONLY) e->setReadOnly(true);
   e->setText(Q(text_));
@@ -181,6 +187,13 @@ QWidget* Edit::MakeInner(QWidget* host) {
   // Typed text goes through the same rules as Type: digits only, upper case.
   QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString& now) {
     QString filtered = Q(Filter(now.toStdString()));
+    const QString before = Q(text_);
+    if (limit_ > 1 && filtered.size() > limit_ - 1 && filtered.size() > before.size()) {
+      int cursor = e->cursorPosition() - static_cast<int>(now.size() - before.size());
+      e->setText(before);
+      e->setCursorPosition(std::max(cursor, 0));
+      return;
+    }
     if (filtered != now) {
       int cursor = e->cursorPosition() - static_cast<int>(now.size() - filtered.size());
       e->setText(filtered);
@@ -530,6 +543,9 @@ void UpDown::SetPos(int pos) {
 
 void UpDown::Step(int delta) {
   if (!IsWindowEnabled()) return;
+  // The dialog sees the step first and may take it over (its own ladder of values).
+  if (Dialog* d = DialogOf(GetParent()))
+    if (d->EvUpDownDelta(GetId(), delta)) return;
   // The buddy's number is where a step starts: the user may have typed a new one.
   if (buddy_ && setsBuddy_) {
     std::string t = buddy_->GetText();

@@ -631,9 +631,10 @@ bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t ro
     const auto* sl = reinterpret_cast<const uint32_t*>(src.surface_->constScanLine(oy + row)) + ox;
     auto* dl = reinterpret_cast<uint32_t*>(surface_->scanLine(dy + row)) + dx;
     if (rop == SRCCOPY) {
-      std::memmove(dl, sl, size_t(cw) * 4);
-      if (!same)
-        for (int k = 0; k < cw; ++k) dl[k] |= 0xFF000000u;
+      // From another surface the copy is made opaque on the way, in the same pass.
+      if (same) std::memmove(dl, sl, size_t(cw) * 4);
+      else
+        for (int k = 0; k < cw; ++k) dl[k] = sl[k] | 0xFF000000u;
     } else if (rop == SRCAND) {
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] & sl[k]) | 0xFF000000u;
     } else {

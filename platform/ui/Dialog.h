@@ -48,6 +48,9 @@ class Dialog : public Window {
   // A scroll bar was moved by the user.
   virtual void EvScroll(int id, int code, int pos) { (void)id; (void)code; (void)pos; }
   void EvKeyDown(unsigned key, unsigned repeatCount, unsigned flags) override;
+  // An up-down arrow was pressed (delta +1 up, -1 down) before the up-down moves; true when
+  // the dialog has taken the step itself and the up-down must not move.
+  virtual bool EvUpDownDelta(int id, int delta) { (void)id; (void)delta; return false; }
   // A handler for one control and notification code, tried before the command table.
   void OnNotify(int id, int code, std::function<void()> handler);
 

@@ -248,6 +248,25 @@ TEST_F(Backup, MoveDeletesOnlyWhatIsSafelyInTheArchive) {
   EXPECT_EQ(TransferredBox(), "tracks:1 routes:0 symbols:0 lines:0 error:0");
 }
 
+TEST_F(Backup, ASecondMoveAsksBeforeItReplacesTheFirstMovesArchive) {
+  StoreSample();
+  SelectedTrackId = track;
+  ASSERT_EQ(TransferUserData(true, false, false, false, false, true, false, false, false, false), 1);
+  ASSERT_FALSE(HasObject(kTrack, track));
+  const std::string archive = folder + "/data/deleted.zip";
+  const std::string first = ReadFile(archive);
+  ASSERT_FALSE(first.empty());
+  // The navigator picks another file on the data page; a move still writes the archive.
+  SetDataFile(folder + "\\ELSEWHERE.ZIP");
+  boxes.clear();
+  answers = {os::IDNO};
+  EXPECT_EQ(TransferUserData(true, false, false, false, false, false, true, false, false, false), 0);
+  EXPECT_EQ(boxes, (std::vector<userdbtest::Box>{{"Ferolund Backup", "Fil inneholder data !\nSlette data og fortsette ?"}}));
+  EXPECT_EQ(ReadFile(archive), first) << "the first move's objects are still there";
+  EXPECT_TRUE(HasObject(kRoute, route)) << "nothing moved";
+  EXPECT_FALSE(fs::exists(Path("ELSEWHERE.ZIP")));
+}
+
 TEST_F(Backup, RestoreFromTheWorkingCopyItselfKeepsIt) {
   StoreSample();
   SetDataFile(folder + "\\X.ZIP");
@@ -368,6 +387,16 @@ TEST_F(Backup, DepthStreamGoesToTheGridInsideTheArea) {
   TransferUserData(false, false, false, false, false, false, false, false, false, true);
   EXPECT_TRUE(SawBox("FEROLV.DAT", "Error dpt-data !"));
   EXPECT_EQ(DepthRecorder::ends, 2) << "live soundings are let in again after a refusal";
+}
+
+TEST_F(Backup, DisketteImportWithoutItsArchiveEndsAndLeavesTheListAlone) {
+  WriteFile(folder + "/A/ferol.lst", "$PFRXS,5,10,6000.000,N,01030.000,E,BOJE\n");
+  DataFilePath[0] = 0;   // the medium
+  boxes.clear();
+  EXPECT_EQ(Restore(), 1);
+  EXPECT_TRUE(SawBox("Ferolund backup diskette", "Ingen data tilgjengelig !"));
+  EXPECT_EQ(TransferredBox(), "") << "no transfer is reported";
+  EXPECT_TRUE(Objects().empty()) << "the list on the medium is not read";
 }
 
 TEST_F(Backup, DisketteDepthImportUnpacksItsZipThenReadsTheList) {

@@ -364,6 +364,23 @@ TEST_F(Bars, EtaBarShowsDistanceAlongTheRouteAndArrival) {
   EXPECT_EQ(bar.Text(2002), "06/03");
   EXPECT_EQ(bar.Text(2003), "20:07");
 
+  // Speeds barely above zero: no arrival time can be given, as no time to go can.
+  for (float tiny : {1e-16f, 1e-6f, 1e-38f}) {
+    {
+      NavDataLock lock(NavDataMutex);
+      NavRecord.sog = tiny;
+    }
+    bar.Refresh();
+    EXPECT_EQ(bar.Text(2002), "ETA:") << tiny;
+    EXPECT_EQ(bar.Text(2003), ".......") << tiny;
+    FormatDuration(0.75f, tiny, duration, sizeof duration);
+    EXPECT_EQ(bar.Text(2005), std::string("2:  ") + duration) << tiny;
+  }
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.sog = 0.1f;
+  }
+
   OwnPosInserted = 1;
   SelectedWaypoint = 1;
   WaypointDistance = 0.25f;

@@ -124,3 +124,44 @@ TEST_F(Coastlines, PolygonsAreClosedAndTheWorldIsCovered) {
   EXPECT_TRUE(IsLand(7.5, 60.2, 1));
   EXPECT_FALSE(IsLand(3.0, 60.2, 1));
 }
+
+// Which coastline set each small-scale level reads, with some sets missing from the folder.
+TEST(CoastlineSets, EachLevelReadsItsSetOrTheNextCoarserPresent) {
+  const std::string real = GshhgFolder();
+  for (const char* f : {"c", "l", "i", "h"})
+    if (!std::filesystem::exists(real + "/binned_GSHHS_" + f + ".nc")) GTEST_SKIP() << "not every GSHHG set installed";
+  struct Case { const char* present; const char* world; const char* bandA; const char* bandB; } cases[] = {
+      {"clih", "c", "i", "h"},
+      {"cli", "c", "i", "i"},   // without the high set band B falls back to the intermediate one
+      {"cl", "c", "l", "l"},    // the low set only stands in
+      {"ih", "i", "i", "h"},    // nothing coarser than the world's: the next finer
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    const std::string folder = tmp.sub("gshhg");
+    for (const char* p = c.present; *p; ++p) {
+      const std::string name = std::string("binned_GSHHS_") + *p + ".nc";
+      std::filesystem::create_symlink(real + "/" + name, folder + "/" + name);
+    }
+    ::setenv("FEROLUND_GSHHG", folder.c_str(), 1);
+    SetChartCacheFolder(tmp.sub("cache"));
+    const char* expected[] = {c.world, c.bandA, c.bandB};
+    const int levels[] = {kWorldLevel, 0, 1};
+    for (int k = 0; k < 3; ++k) {
+      TCm93Dictionary dict{"CM93Dictionary", ""};
+      TCm93Db db(dict, tmp.sub("charts").c_str(), 256u << 20, "");
+      const GeoPoint p{deg2nrm(7.5), deg2nrm(60.2)};
+      TGdbQuery q(db);
+      ASSERT_TRUE(q.open(GeoRect{p.x - 1000, p.y - 1000, p.x + 1000, p.y + 1000},
+                         static_cast<unsigned long>(BandScaleTable[levels[k]]), nullptr));
+      while (q.next()) {
+      }
+      const std::vector<std::string> read = db.residentCells();
+      ASSERT_EQ(read.size(), 1u) << c.present << " level " << levels[k];
+      EXPECT_NE(read[0].find(std::string("GSHHS_") + expected[k]), std::string::npos)
+          << c.present << " level " << levels[k] << ": " << read[0];
+    }
+    ::unsetenv("FEROLUND_GSHHG");
+    SetChartCacheFolder("");
+  }
+}

@@ -11,7 +11,11 @@
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
+#include "platform/isam/Isam.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/os/TempDir.h"
+#include "userdata/Database.h"
+#include "userdata/SetupRecord.h"
 
 namespace {
 
@@ -184,7 +188,25 @@ TEST_F(DialogIdioms, SwitchOffButtonsAndTheirEffects) {
   EXPECT_EQ(buttons, (std::vector<std::pair<int, std::string>>{
                          {101, "Avslutt"}, {102, "Bakgrunn"}, {2, "Angre"}, {103, "SLÅ   av   maskin"}}));
 
-  auto run = [](int button) {
+  // A real user database: the ways out that keep the settings must store them.
+  TempDir dir;
+  static const char* const names[4] = {"id", "point", "info", "seadpt"};
+  for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", dir.path.c_str(), names[i]);
+  testing::internal::CaptureStderr();  // a new database reports its files being made
+  auto db = std::make_unique<DbaseWin>();
+  testing::internal::GetCapturedStderr();
+  db->SetupWindow();
+  ASSERT_TRUE(db->Usable());
+  ASSERT_EQ(TheDatabase, db.get());
+  auto storedMonitor = [] {
+    TSetupResource stored{};
+    if (isam::GETRES(kIdFile, "Setup", &stored, kSetupRecordSize, isam::kResourceByName) != isam::kOk) return -1;
+    return static_cast<int>(stored.MonitorInches);
+  };
+  const auto savedMonitor = MonitorInches;
+  int monitor = 10;
+  auto run = [&monitor](int button) {
+    MonitorInches = ++monitor;  // a setting changed since the last save
     ui::ScriptedDialogs fake;
     fake.Push([button](ui::Dialog& d) { d.PressButton(button); });
     TOff95Dlg off(nullptr, 1);
@@ -195,9 +217,11 @@ TEST_F(DialogIdioms, SwitchOffButtonsAndTheirEffects) {
   // "Angre": the program goes on, nothing saved, the cursor free, mode 0.
   int minimised = 0;
   SetMainWindowShowHandler([&](MainWindowShow s) { minimised += s == MainWindowShow::Minimized; });
+  const int before = storedMonitor();
   EXPECT_EQ(run(2), 2);
   EXPECT_FALSE(os::QuitRequested());
   EXPECT_EQ(minimised, 0);
+  EXPECT_EQ(storedMonitor(), before) << "Angre saves nothing";
   EXPECT_FALSE(cursor->GetClip().has_value());
   EXPECT_EQ(MouseMode, 0);
   EXPECT_EQ(cursor->GetPos().x - 75, [] {
@@ -230,6 +254,7 @@ TEST_F(DialogIdioms, SwitchOffButtonsAndTheirEffects) {
   EXPECT_EQ(run(102), 2);
   EXPECT_EQ(minimised, 1);
   EXPECT_FALSE(os::QuitRequested());
+  EXPECT_EQ(storedMonitor(), monitor) << "the settings are saved before the plotter goes to the background";
 
   // "SLÅ av maskin": the machine is asked to power off.
   auto shutdown = std::make_unique<os::FakeShutdown>(true);
@@ -237,8 +262,12 @@ TEST_F(DialogIdioms, SwitchOffButtonsAndTheirEffects) {
   auto previous = os::SetShutdownService(std::move(shutdown));
   EXPECT_EQ(run(103), 2);
   EXPECT_EQ(fakeShutdown->calls, 1);
+  EXPECT_EQ(storedMonitor(), monitor) << "the settings are saved before the power-off";
   os::SetShutdownService(std::move(previous));
   SetMainWindowShowHandler(nullptr);
+  db.reset();
+  EXPECT_EQ(TheDatabase, nullptr);
+  MonitorInches = savedMonitor;
 }
 
 TEST_F(DialogIdioms, HeadlessSwitchOffNeverEndsTheProgram) {

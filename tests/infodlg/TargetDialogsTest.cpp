@@ -237,8 +237,14 @@ TEST_F(TargetDialogTest, TypingRenamesAndAnotherTargetReloads) {
   EXPECT_EQ(d->Mode0.GetCheck(), ui::BF_CHECKED);
   EXPECT_NE(d->AisBox(), nullptr);
   d->PressButton(919);  // not a button: a swatch click comes as a notification
-  d->EvCommand(921, kSwatchClicked);
   EXPECT_EQ(TargetTable[7].trailColour, 5);
+  // A click on the third swatch, a colour the target does not have yet.
+  auto* third = dynamic_cast<TColorControl*>(d->GetControl(919));
+  ASSERT_NE(third, nullptr);
+  third->EvLButtonDown(0, {2, 2});
+  EXPECT_EQ(TargetTable[7].trailColour, 3);
+  EXPECT_EQ(d->ThickSample.GetColor(), third->GetColor());
+  EXPECT_EQ(d->ThinSample.GetColor(), third->GetColor());
   d->PressButton(912);
   EXPECT_EQ(TargetTable[7].trailMode, 1);
 

@@ -37,10 +37,12 @@
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "chartwin/ChartEngineAccess.h"
+#include "dialogs/ObjectInfo.h"
 #include "dialogs/TargetDialogs.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
 #include "platform/chart/Objects.h"
+#include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "dialogs/InstrumentBars.h"
@@ -587,23 +589,69 @@ TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroAndTheDeleteModeTakesItAway)
 }
 
 TEST_F(MouseTest, APendingPickEndsWithTheClickAndTheModeFollowsTheButton) {
-  Open(4);
-  const struct {
+  struct Row {
+    const char* what;
     bool left;
     int editState, mode, expectMode;
-  } rows[] = {{true, 3, 10, 4}, {true, 2, 3, 0}, {false, 3, 10, 0}};
-  for (const auto& r : rows) {
+    bool routeForward;
+  } rows[] = {
+      {"left, a line for editing", true, 3, 10, 4, true},
+      {"left, a route to run as stored", true, 2, 3, 0, true},
+      {"right, a line", false, 3, 10, 0, true},
+      {"right, a route to run reversed", false, 2, 3, 0, false},
+  };
+  for (const Row& r : rows) {
+    window.reset();
+    Open(4);
+    ASSERT_NE(window->Database, nullptr);
+    // A line west of the centre and a route east of it, each under a pixel of its own.
+    const ui::Point lineAt{centre.x - 40, centre.y}, routeAt{centre.x + 40, centre.y - 30};
+    auto store = [&](uint16_t type, int32_t id, std::vector<ui::Point> pts) {
+      TObjectRecord h{};
+      h.Type = type;
+      h.Id = id;
+      h.Lat = chartwin::ChartUnitsToStore(GeoAt(pts[0]).y);
+      h.Lon = chartwin::ChartUnitsToStore(GeoAt(pts[0]).x);
+      h.Count = static_cast<uint16_t>(pts.size());
+      h.Length = 10;
+      h.Colour = 3;
+      if (isam::ADDREC(kIdFile, &h) != isam::kOk) return;  // kept from the row before
+      for (size_t k = 0; k < pts.size(); ++k) {
+        PointBuffer = TPointRecord{};
+        PointBuffer.OwnerId = id;
+        PointBuffer.Number = static_cast<uint16_t>(k + 1);
+        PointBuffer.Lat = chartwin::ChartUnitsToStore(GeoAt(pts[k]).y);
+        PointBuffer.Lon = chartwin::ChartUnitsToStore(GeoAt(pts[k]).x);
+        window->Database->WritePointRecord();
+      }
+    };
+    store(kLine, 501, {{centre.x - 80, centre.y}, {centre.x - 10, centre.y}});
+    store(kRoute, 502, {{centre.x + 40, centre.y - 80}, routeAt, {centre.x + 40, centre.y + 60}});
+    LineDisplayOn = 1;
+    SelectedLineId = 0;
+    ActiveRouteId = 0;
+    RouteActivationPending = 0;
+    RouteForward = 1;
+    ObjectPicked = 0;
     ObjectEditState = r.editState;
     MouseMode = r.mode;
     CursorShapeRequest = 0;
     RedrawRequest = 0;
-    if (r.left) Left(centre);
-    else Right(centre);
-    EXPECT_EQ(ObjectEditState, 0);
-    EXPECT_EQ(MouseMode, r.expectMode) << r.left << " " << r.mode;
-    EXPECT_EQ(CursorShapeRequest, 1);
-    EXPECT_EQ(RedrawRequest.load(), 1);
-    EXPECT_EQ(ZoomFactor, 1) << "a pick neither zooms in nor out";
+    const ui::Point at = r.editState == 3 ? lineAt : routeAt;
+    if (r.left) Left(at);
+    else Right(at);
+    if (r.editState == 3) {
+      EXPECT_EQ(SelectedLineId, 501) << r.what;
+    } else {
+      EXPECT_EQ(ActiveRouteId, 502) << r.what;
+      EXPECT_EQ(RouteActivationPending, 1) << r.what;
+      EXPECT_EQ(RouteForward, r.routeForward ? 1 : 0) << r.what;
+    }
+    EXPECT_EQ(ObjectEditState, 0) << r.what;
+    EXPECT_EQ(MouseMode, r.expectMode) << r.what;
+    EXPECT_EQ(CursorShapeRequest, 1) << r.what;
+    EXPECT_EQ(RedrawRequest.load(), 1) << r.what;
+    EXPECT_EQ(ZoomFactor, 1) << r.what << ": a pick neither zooms in nor out";
   }
 }
 
@@ -775,10 +823,13 @@ TEST_F(MouseChartTest, TheMiddleButtonOnALightDoesNotMoveTheChart) {
   Open(4);
   LightsOnDayChart = 1;
   const chart::GeoPoint before = window->Centre;
+  ASSERT_EQ(window->LightBox, nullptr);
   Middle({centre.x + 1, centre.y});
   EXPECT_EQ(window->Centre, before);
   EXPECT_EQ(InfoState, 0);
   ASSERT_NE(window->LightBox, nullptr) << "the light's box opens";
+  EXPECT_TRUE(window->LightBox->IsWindow());
+  EXPECT_NE(window->LightBox->Character.GetText().find_first_not_of(" "), std::string::npos) << "its characteristic";
   // The heartbeat closes it after ten seconds (50 half ticks).
   ViewSettled = 1;
   for (int tick = 0; tick < 100; ++tick) window->EvTimer(1);

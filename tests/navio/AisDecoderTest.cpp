@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "navio/AisDecoder.h"
+#include "platform/chart/Geodesy.h"
 #include "tests/navio/NavTestSupport.h"
 
 namespace {
@@ -180,6 +181,30 @@ TEST_F(NavAis, ClassAReportIsFiledWithinRange) {
   EXPECT_LT(SlotOf(f.mmsi), 0);
 }
 
+// The range limit is the great circle's, whatever shortcut the decoder takes to it: reports
+// all round the ship at several latitudes and distances are taken exactly when the great
+// circle says they are within 48 Nm.
+TEST_F(NavAis, RangeLimitFollowsTheGreatCircleAtEveryLatitude) {
+  int32_t mmsi = 257100000;
+  for (double latitude : {0.5, 45.0, 69.0, 75.0, 84.0}) {
+    for (double bearing = 0; bearing < 360; bearing += 37) {
+      for (double nm : {5.0, 43.5, 47.9, 48.1, 52.5, 70.0}) {
+        navtest::ResetAll();  // a fresh table: the cases outnumber its slots
+        navtest::PlaceOwnShip(10.0, latitude);
+        const chart::GeoPoint own{chart::deg2nrm(10.0), chart::deg2nrm(latitude)};
+        const chart::GeoPoint there = chart::DPC(own, bearing * 3.14159265358979323846 / 180.0, nm);
+        PositionFields f;
+        f.mmsi = ++mmsi;
+        f.lon = Raw(there.x * 180.0 / 2147483648.0);
+        f.lat = Raw(there.y * 180.0 / 2147483648.0);
+        const chart::GeoPoint decoded{chart::deg2nrm(f.lon / 600000.0), chart::deg2nrm(f.lat / 600000.0)};
+        const bool within = chart::IPC(own, decoded) <= 48.0;
+        EXPECT_EQ(Decode(ClassA(f)), within ? 2 : 0) << latitude << "° " << bearing << "° " << nm << " Nm";
+      }
+    }
+  }
+}
+
 TEST_F(NavAis, PositionsAreCheckedBeforeStoring) {
   navtest::PlaceOwnShip(0.0, 60.0);
   PositionFields f;
@@ -282,11 +307,31 @@ TEST_F(NavAis, StaticAndVoyageData) {
   EXPECT_STREQ(t.aisStatic.destination, "STAVANGER");
   EXPECT_STREQ(t.name, "");
 
-  // Too short to reach the DTE bit.
+  // Too short to hold the whole destination.
   VoyageFields late = v;
   late.name = "LATE";
-  EXPECT_EQ(Decode(Voyage(late).substr(0, 70)), 0);
+  EXPECT_EQ(Decode(Voyage(late).substr(0, 69)), 0);
   EXPECT_STREQ(t.name, "");
+}
+
+TEST_F(NavAis, StaticAndVoyageDataWithoutTheDteBit) {
+  // The common 420-bit form: 70 characters, the DTE bit and the spare left off.
+  VoyageFields v;
+  v.mmsi = 257999000;
+  v.destination = "TROMSO";
+  PositionFields f;
+  f.mmsi = v.mmsi;
+  f.lon = Raw(5.0);
+  f.lat = Raw(60.2);
+  ASSERT_EQ(Decode(ClassA(f)), 2);
+  std::string payload = Voyage(v).substr(0, 70);
+  ASSERT_EQ(payload.size() * 6, 420u);
+  EXPECT_EQ(Decode(payload), 0);
+  const TTargetRecord& t = TargetTable[SlotOf(v.mmsi)];
+  EXPECT_STREQ(t.name, "NORDKAPP");
+  EXPECT_STREQ(t.aisStatic.destination, "TROMSO");
+  EXPECT_EQ(+t.aisStatic.draught, 57);
+  EXPECT_EQ(+t.aisStatic.dte, 0);
 }
 
 TEST_F(NavAis, ClassBStaticParts) {
@@ -309,6 +354,25 @@ TEST_F(NavAis, ClassBStaticParts) {
   EXPECT_EQ(+t.aisStatic.dimensionD, 4);
   EXPECT_EQ(+t.aisStatic.draught, 255);
   EXPECT_STREQ(t.name, "SJOGLIMT");  // part B leaves the name alone
+}
+
+TEST_F(NavAis, AuxiliaryCraftPartBCarriesNoDimensions) {
+  // A tender's part B holds its mother ship's MMSI in the dimension bits.
+  const uint32_t tender = 982650001, mother = 265000333;
+  PositionFields f;
+  f.mmsi = tender;
+  f.lon = Raw(5.0);
+  f.lat = Raw(60.1);
+  ASSERT_EQ(Decode(ClassB(f)), 2);
+  BitWriter w;
+  w.U(24, 6).U(0, 2).U(tender, 30).U(1, 2).U(37, 8).Text("SRT", 7).Text("TENDER", 7).U(mother, 30).U(0, 6);
+  EXPECT_EQ(Decode(w.Armour()), 0);
+  const TTargetRecord& t = TargetTable[SlotOf(tender)];
+  EXPECT_STREQ(t.aisStatic.callSign, "TENDER");
+  EXPECT_EQ(+t.aisStatic.dimensionA, 0);
+  EXPECT_EQ(+t.aisStatic.dimensionB, 0);
+  EXPECT_EQ(+t.aisStatic.dimensionC, 0);
+  EXPECT_EQ(+t.aisStatic.dimensionD, 0);
 }
 
 TEST_F(NavAis, StaticDataNeverEndsOrRevivesATarget) {

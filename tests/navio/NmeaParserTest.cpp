@@ -97,9 +97,39 @@ TEST_F(NavParser, VoidRmcWithEmptyPositionNeverShiftsFieldsOrMovesTheShip) {
   EXPECT_EQ(FixHour, 10);  // the parts the output prints are those of the last taken fix
   EXPECT_EQ(FixLatDeg, 52);
 
-  // A void sentence that does carry a position keeps its old handling: status V, quality 0.
-  EXPECT_EQ(Feed(0, Nmea("GPRMC,101502,V,5231.000,N,00500.000,E,0.0,0.0,010124,,")), 1);
-  EXPECT_EQ(+NavRecord.fixQuality, 0);
+}
+
+// A receiver that lost its fix often keeps repeating the last position with a void status.
+// That is no fix: the ship must not move, and the result must not feed the GPS watchdog.
+TEST_F(NavParser, VoidFixesCarryingAPositionAreNoFixes) {
+  struct Case {
+    const char* name;
+    std::string enable;  // sentences that make the kind a fix source
+    std::string good;    // a valid fix of that kind (taken)
+    std::string voided;  // the same kind, void, at another position
+  } cases[] = {
+      {"RMC V", "", Nmea("GPRMC,101501,A,5230.000,N,00500.000,E,5.5,10.0,010124,,"),
+       Nmea("GPRMC,101502,V,5231.000,N,00501.000,E,0.0,0.0,010124,,")},
+      {"GGA quality 0", Nmea("GPVTG,45.0,T,44.0,M,6.0,N,11.1,K"),
+       Nmea("GPGGA,101501,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,"),
+       Nmea("GPGGA,101502,5231.000,N,00501.000,E,0,08,1.0,0,M,0,M,,")},
+      {"GLL V", Nmea("GPVTG,45.0,T,44.0,M,6.0,N,11.1,K"), Nmea("GPGLL,5230.000,N,00500.000,E,101501,A"),
+       Nmea("GPGLL,5231.000,N,00501.000,E,101502,V")},
+  };
+  for (const auto& c : cases) {
+    navtest::ResetAll();
+    Feed(0, c.good);  // a GGA or GLL before the VTG only enables the VTG
+    Feed(0, c.enable);
+    Feed(0, c.good);  // primes
+    ASSERT_EQ(Feed(0, c.good), 1) << c.name;
+    ASSERT_NEAR(NavRecord.latitude, 52.5, 1e-6) << c.name;
+    ParseTally t;
+    EXPECT_EQ(Feed(0, c.voided, &t), 0) << c.name;
+    EXPECT_EQ(+t.fixes, 0) << c.name;
+    EXPECT_EQ(+NavRecord.fixQuality, 0) << c.name;
+    EXPECT_NEAR(NavRecord.latitude, 52.5, 1e-6) << c.name;
+    EXPECT_NEAR(NavRecord.longitude, 5.0, 1e-6) << c.name;
+  }
 }
 
 TEST_F(NavParser, VoidGgaWithEmptyFieldsOnlyDropsTheQuality) {
@@ -182,6 +212,19 @@ TEST_F(NavParser, FixStartsTheNavWriterOnTheGpsSlotAndOtherSlotsAreRefused) {
   EXPECT_EQ(Feed(3, Nmea("GNGGA,101502,5000.000,N,00500.000,E,1,08,1.0,0,M,0,M,,")), 0);
   EXPECT_NEAR(NavRecord.latitude, 52.5, 1e-6);
   EXPECT_EQ(GpsPort.load(), 3);  // any GNSS talker counts as the GPS
+}
+
+TEST_F(NavParser, FixesFromAnyAcceptedTalkerMakeTheirSlotTheGpsSlot) {
+  // An integrated navigation system sends IN sentences; its fixes are taken, so its slot
+  // must be the one the Nav writer serves.
+  Feed(1, Nmea("INGGA,101500,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,") +
+              Nmea("INVTG,45.0,T,44.0,M,6.0,N,11.1,K") +
+              Nmea("INGGA,101501,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,"));
+  ASSERT_FALSE(WriterExists(0));
+  EXPECT_EQ(Feed(1, Nmea("INGGA,101502,5230.000,N,00500.000,E,1,08,1.0,0,M,0,M,,")), 1);
+  EXPECT_EQ(GpsPort.load(), 1);
+  EXPECT_EQ(NavPort.load(), 1);
+  EXPECT_TRUE(WriterExists(0));
 }
 
 TEST_F(NavParser, EveryResultOfABlockIsCounted) {

@@ -121,7 +121,9 @@ TEST_F(NavThreads, CapturesReachNavRecordThroughTheReaderThread) {
   const Capture captures[] = {
       {"GPSmap-76S.log", true, 38.9085, -77.4409},
       {"foretrex-201.log", true, 55.0739, 10.4256},
-      {"garmin-geko201.log", true, 40.3977, -3.6527},
+      // A receiver in its simulator mode: every RMC and GLL void, GGA quality 8 and no VTG.
+      // Void positions are no fixes.
+      {"garmin-geko201.log", false, 0, 0},
       {"hemi.log", true, 42.3637, -71.0324},
       {"ais-nmea.log", true, 52.8423, 5.7058},
       {"sounder.log", false, 0, 0},

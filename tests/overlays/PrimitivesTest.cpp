@@ -239,9 +239,14 @@ TEST_F(Primitives, NorthArrowTurnsWithTheViewAndTheBadgeNamesTheUnit) {
       EXPECT_EQ(Labels[0].y, 113 - 39);
       c.Save("north_arrow");
     } else {
-      // Turned a quarter: the diamond lies on its side.
+      // Turned a quarter (east up): the diamond lies on its side with north to the left, the
+      // southern half to the right; a mirrored arrow would point the other way.
       EXPECT_GT(box.right - box.left, 25);
       EXPECT_LT(box.bottom - box.top, 20);
+      EXPECT_NEAR(Labels[0].x, 73 - 39 - 11, 1);
+      EXPECT_NEAR(Labels[0].y, 113, 1);
+      EXPECT_GE(southHalf.left, 73 - 1);
+      EXPECT_NEAR(southHalf.right, 73 + 32, 2);
       c.Save("north_arrow_turned");
     }
   }

@@ -126,6 +126,40 @@ TEST_F(TideMarks, DiamondTopIsNorth) {
     if (n > widest) widest = n, widestRow = y;
   }
   EXPECT_NEAR(widestRow, 80, 2) << "the side corners are level with the station";
+
+  // The letter stands upright: its bar is its top row, the stem alone below it.
+  const ui::COLORREF text = MapRgb(0);
+  const ui::Rect t = c.BoxOf(text);
+  auto runOf = [&](int y) {
+    int n = 0;
+    for (int x = t.left; x <= t.right; ++x) n += c.At(x, y) == text;
+    return n;
+  };
+  ASSERT_GT(t.bottom - t.top, 3);
+  EXPECT_GT(runOf(t.top), runOf(t.bottom)) << "an upside-down T has its bar at the bottom";
+}
+
+TEST_F(TideMarks, StationsNorthAndEastLieUpAndRightOnTheScreen) {
+  // A drawing mirrored in either axis would put them the other way round.
+  Load({{59.0, 10.0}, {59.02, 10.0}, {59.0, 10.04}});
+  Canvas c(kW, kH);
+  Draw(c, 200000);
+  const ui::COLORREF pen = MapRgb(28);
+  auto columnsAt = [&](int y) {
+    std::vector<int> xs;
+    for (int x = 0; x < kW; ++x)
+      if (c.At(x, y) == pen) xs.push_back(x);
+    return xs;
+  };
+  // Side corners of the station at the centre, of the one east of it, and above them the
+  // northern one's: found on the rows through their centres.
+  const std::vector<int> centreRow = columnsAt(80);
+  ASSERT_FALSE(centreRow.empty());
+  EXPECT_GT(centreRow.back(), 100 + 20) << "the eastern station is right of the centre";
+  const ui::Rect box = c.BoxOf(pen);
+  EXPECT_LT(box.top, 80 - 30) << "the northern station is above the centre";
+  EXPECT_NEAR(box.bottom, 80 + 15, 2) << "nothing below the centre's mark";
+  EXPECT_GE(box.left, 100 - 12) << "nothing west of the centre's mark";
 }
 
 }  // namespace

@@ -410,6 +410,22 @@ TEST_F(RouteFollowing, CrossTrackAlarmOncePerExcursion) {
   EXPECT_EQ(AlarmAcknowledged, 0);
 }
 
+TEST(CrossTrackLane, OnTheLaneIsInsideAndALegWithoutALaneHasNoOutside) {
+  struct Case {
+    double xte;   // Nm, either side
+    int32_t lane; // 0.01 Nm
+    bool outside;
+  } cases[] = {
+      {0.5, 50, false},  {-0.5, 50, false},   // exactly on the lane's edge
+      {0.25, 25, false}, {-0.75, 75, false},
+      {0.5001, 50, true}, {-0.5001, 50, true},
+      {0.4999, 50, false}, {0.0, 1, false},
+      {3.0, 0, false},   {-3.0, 0, false},    // no lane on the leg
+      {0.02, 1, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutsideLane(c.xte, c.lane), c.outside) << c.xte << " Nm, lane " << c.lane;
+}
+
 TEST_F(RouteFollowing, NoLaneNoCrossTrackAlarm) {
   struct Case {
     const char* what;

@@ -195,6 +195,49 @@ TEST_F(Sounder, ANewBlockIsLoadedBeforeItsSoundingsCount) {
   EXPECT_EQ(SeabedDirty.load(), 0);
 }
 
+TEST_F(Sounder, ABlockThatCannotBeSavedKeepsTheNextOneWaiting) {
+  SurveyRecording = 1;
+  EXPECT_EQ(Depth(20.0f), 4);
+  ServiceSeabedBlock();
+  EXPECT_EQ(Depth(20.0f), 0);
+  At(SeabedCellCentre(kRow, kColumn, 21, 20));
+  EXPECT_EQ(Depth(20.0f), 0);
+  ASSERT_EQ(Cell(20, 20).Depth, 200);
+  ASSERT_EQ(SeabedDirty.load(), 1);
+  // The seabed file goes away: the old block cannot be saved.
+  isam::FileDefinition seabed;
+  seabed.dataFileNumber = kSeabedFile;
+  ASSERT_EQ(isam::CLIFIL(seabed), isam::kOk);
+  At(SeabedCellCentre(kRow + 1, kColumn, 5, 5));
+  EXPECT_EQ(Depth(20.0f), 4);
+  ServiceSeabedBlock();
+  EXPECT_TRUE(SeabedTileHolds(kRow, kColumn)) << "the unsaved block stays in memory";
+  EXPECT_EQ(SeabedDirty.load(), 1);
+  EXPECT_EQ(NewSeabedBlock.load(), 1) << "the new block is still to be loaded";
+  // Soundings in the new block must not be written into the old block's cells.
+  for (int x = 5; x < 9; ++x) {
+    At(SeabedCellCentre(kRow + 1, kColumn, x, 5));
+    EXPECT_EQ(Depth(20.0f), 4) << x;
+  }
+  EXPECT_EQ(FilledCells(), 2) << "the old block's two soundings and nothing else";
+  EXPECT_EQ(Cell(21, 20).Depth, 200);
+}
+
+TEST_F(Seabed, AnImportIntoABlockThatCannotBeLoadedIsRefused) {
+  Sound(10, 10, 20.0f);
+  Sound(11, 10, 20.0f);
+  isam::FileDefinition seabed;
+  seabed.dataFileNumber = kSeabedFile;
+  ASSERT_EQ(isam::CLIFIL(seabed), isam::kOk);
+  EXPECT_FALSE(ImportSounding(SeabedCellCentre(kRow, kColumn + 1, 40, 40), 30.0f));
+  EXPECT_FALSE(ImportSounding(SeabedCellCentre(kRow, kColumn + 1, 41, 40), 30.0f));
+  EXPECT_FALSE(ImportSounding(SeabedCellCentre(kRow, kColumn + 1, 42, 40), 30.0f));
+  EXPECT_TRUE(SeabedTileHolds(kRow, kColumn));
+  EXPECT_EQ(FilledCells(), 2) << "only the old block's own soundings";
+  EXPECT_EQ(Cell(10, 10).Depth, 200);
+  EXPECT_EQ(Cell(11, 10).Depth, 200);
+}
+
 TEST_F(Seabed, BlocksAreStoredOnlyWithSoundingsAndOnlyWithThe3DLink) {
   Sound(5, 5, 10.0f);   // loads the (new, empty) block
   db->LoadSaveSeabedTile(false, true, 0, 0);
@@ -308,6 +351,38 @@ TEST_F(Seabed, PickedSoundingIsEditedOrDeletedAndTheChangeIsKept) {
   w.cursor = {-100000, -100000};
   ForEachSeabedCell(&w, nullptr, BlockRect(kRow, kColumn), kSeabedPickEdit);
   EXPECT_EQ(w.picked, 0);
+}
+
+TEST_F(Seabed, AnEditGoesToItsOwnBlockWhenTheTimerLoadsAnotherDuringTheDialog) {
+  Sound(40, 40, 12.3f);
+  Sound(41, 40, 12.3f);
+  Sound(80, 80, 12.3f);
+  struct Case {
+    const char* what;
+    bool savedFirst;   // the block was stored before the walk, and not dirty
+  } cases[] = {{"an unsaved tile", false}, {"a saved tile", true}};
+  for (const Case& c : cases) {
+    if (!SeabedTileHolds(kRow, kColumn)) db->LoadSaveSeabedTile(true, SeabedDirty.load() != 0, kColumn, kRow);
+    if (c.savedFirst) db->LoadSaveSeabedTile(false, true, 0, 0);
+    class TimerInDialog : public EditWindow {
+     public:
+      void RunDepthEditDialog() override {
+        EditWindow::RunDepthEditDialog();
+        // The sounder moved on: the timer saves this block and loads the next.
+        TheDatabase->LoadSaveSeabedTile(true, SeabedDirty.load() != 0, kColumn + 1, kRow);
+      }
+    } w;
+    w.cursor = w.ToWindow(SeabedCellCentre(kRow, kColumn, 40, 40));
+    w.answer = c.savedFirst ? 17 : 15;
+    ForEachSeabedCell(&w, nullptr, BlockRect(kRow, kColumn), kSeabedPickEdit);
+    ASSERT_EQ(w.picked, 1) << c.what;
+    EXPECT_TRUE(SeabedTileHolds(kRow, kColumn + 1)) << c.what;
+    EXPECT_EQ(FilledCells(), 0) << c.what << ": no phantom sounding in the block now in memory";
+    EXPECT_EQ(SeabedDirty.load(), 0) << c.what;
+    db->LoadSaveSeabedTile(true, false, kColumn, kRow);
+    EXPECT_EQ(Cell(40, 40).Depth, c.savedFirst ? 170 : 150) << c.what << ": the edit is kept";
+    EXPECT_EQ(Cell(41, 40).Depth, 123) << c.what;
+  }
 }
 
 TEST_F(Seabed, AreaDeleteKeepsTheSounderBlockAndItsUnsavedSoundings) {

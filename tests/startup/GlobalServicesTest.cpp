@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "platform/serial/FakePort.h"
 #include "tests/os/TempDir.h"
 #include "userdata/Database.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 namespace {
@@ -114,6 +116,36 @@ TEST(ShutdownWindows, TheSettingsRecordIsSavedBeforeThePowerOff) {
   ASSERT_EQ(isam::GETRES(kIdFile, "Setup", &stored, kSetupRecordSize, isam::kResourceByName), isam::kOk);
   EXPECT_EQ(stored.MonitorInches, 21);
   delete db;
+  os::SetShutdownService(std::move(previous));
+}
+
+TEST(ShutdownWindows, TheSeabedBlockInMemoryIsSavedBeforeThePowerOff) {
+  TempDir dir;
+  static const char* const names[4] = {"id", "point", "info", "seadpt"};
+  for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", dir.path.c_str(), names[i]);
+  View3DAvailable = 1;  // the seabed file exists only with the 3D link
+  testing::internal::CaptureStderr();
+  auto* db = new DbaseWin();
+  testing::internal::GetCapturedStderr();
+  db->SetupWindow();
+  ASSERT_TRUE(db->Usable());
+  ResetSeabedGrid();
+  const int16_t row = 100, column = 30;
+  ASSERT_TRUE(ImportSounding(SeabedCellCentre(row, column, 10, 10), 20.0f));
+  ASSERT_TRUE(ImportSounding(SeabedCellCentre(row, column, 11, 10), 20.0f));
+  ASSERT_EQ(SeabedDirty.load(), 1);
+  auto previous = os::SetShutdownService(std::make_unique<os::FakeShutdown>(true));
+  EXPECT_EQ(ShutdownWindows(), 1);
+  EXPECT_EQ(SeabedDirty.load(), 0);
+  uint8_t key[4];
+  std::memcpy(key, &row, 2);
+  std::memcpy(key + 2, &column, 2);
+  isam::TFRMKEY(kSeabedKey, key);
+  uint8_t fixed[kSeabedFixedPart];
+  EXPECT_EQ(isam::EQLREC(kSeabedKey, key, fixed), isam::kOk) << "the block is on disk";
+  delete db;
+  ResetSeabedGrid();
+  View3DAvailable = 0;
   os::SetShutdownService(std::move(previous));
 }
 

@@ -1,6 +1,7 @@
 // The stored-object walk on a real database: header repair, hits on points and legs, deletion
 // and selection, the route rows it loads and splices, the pick drawing's limit, the pick list
 // and the labels.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -182,6 +183,24 @@ TEST_F(Walk, HeadersWithoutCountOrLengthAreRepairedAndOnePointTracksGo) {
   EXPECT_NE(PixelAt(150, 110), ui::RGB(255, 255, 255));   // the track is drawn
 }
 
+TEST_F(Walk, PointsThatCannotBeReadNeverDeleteTheirObject) {
+  StoreObject(kTrack, 13, {{100, 100}, {200, 120}, {300, 180}}, 0);   // count not yet known
+  StoreObject(kTrack, 14, {{100, 300}, {200, 320}}, 2, "", 0, 7);
+  StoreObject(kLine, 15, {{100, 500}, {200, 520}}, 0);
+  AddNote(13, "a note worth keeping");
+  isam::FileDefinition points;
+  points.dataFileNumber = kPointFile;
+  ASSERT_EQ(isam::CLIFIL(points), isam::kOk);   // every point read fails now
+  db->ForEachObject(dc.get(), 101);
+  db->ForEachObject(dc.get(), 103);
+  db->ForEachObject(dc.get(), 1);
+  EXPECT_TRUE(HasObject(kTrack, 13));
+  EXPECT_TRUE(HasObject(kTrack, 14));
+  EXPECT_TRUE(HasObject(kLine, 15));
+  EXPECT_EQ(Header(kTrack, 14).Count, 2) << "the header is not rewritten either";
+  EXPECT_TRUE(HasNote(13));
+}
+
 TEST_F(Walk, LegHitNeedsTheCursorBesideTheLegAndBetweenItsEnds) {
   struct Case {
     Pixel from, to, cursor;
@@ -325,6 +344,48 @@ TEST_F(Walk, ActiveRouteRowsLoadForwardAndReversed) {
   }
 }
 
+TEST_F(Walk, InformationOnTheFollowedRouteShowsTheRowUnderTheCursor) {
+  const std::vector<Pixel> pts = {{100, 100}, {200, 150}, {300, 150}, {400, 250}};
+  StoreObject(kRoute, 60, pts, 4, "R60", 0, 10);
+  struct Case {
+    const char* what;
+    bool forward, ownPosition;
+    Pixel cursor;
+    int row;
+  } cases[] = {
+      {"forward, on a waypoint", true, false, {300, 150}, 2},
+      {"reversed, on the first stored point", false, false, {100, 100}, 3},
+      {"reversed, on the last stored point", false, false, {400, 250}, 0},
+      {"the ship's position in front", true, true, {200, 150}, 2},
+      {"forward, on a leg", true, false, {250, 152}, 1},
+      {"reversed, on a leg", false, false, {250, 152}, 1},
+  };
+  for (const Case& c : cases) {
+    RouteForward = c.forward ? 1 : 0;
+    RoutePointCount = 0;
+    ActiveRouteId = 60;
+    RouteReloadPending = 1;
+    ObjectBuffer = Header(kRoute, 60);
+    db->DrawObject(nullptr, 2, 60);
+    ASSERT_EQ(RoutePointCount, 4);
+    if (c.ownPosition) {  // as route following puts the ship in row 0
+      for (int r = 4; r > 0; --r) RoutePoints[r] = RoutePoints[r - 1];
+      RoutePoints[0].windowX = 700;
+      RoutePoints[0].windowY = 550;
+      RoutePointCount = 5;
+    }
+    InfoMode = 1;
+    ObjectPicked = 0;
+    PickedPointIndex = -1;
+    CursorAt(c.cursor);
+    db->ForEachObject(nullptr, 402);
+    InfoMode = 0;
+    ASSERT_EQ(ObjectPicked, 1) << c.what;
+    EXPECT_EQ(SelectedObject.Id, 60) << c.what;
+    EXPECT_EQ(PickedPointIndex, c.row) << c.what;
+  }
+}
+
 TEST_F(Walk, AppendedRouteFollowsTheRowNearItsFirstPoint) {
   // Rows loaded before: A, B, C, about 1.5 Nm apart along a parallel.
   StoreObject(kRoute, 70, {{100, 300}, {250, 300}, {400, 300}}, 3, "first", 0, 10);
@@ -367,6 +428,49 @@ TEST_F(Walk, NearestRouteWaypointNeedsAnActiveRouteAndOneNauticalMile) {
   ActiveRouteId = 5;
   EXPECT_EQ(db->NearestRouteWaypoint(near), 1);
   EXPECT_EQ(db->NearestRouteWaypoint(far), -1);
+}
+
+TEST_F(Walk, ViewLimitsAcrossTheDateLineKeepTracksOnBothSides) {
+  constexpr int32_t kDeg = 600000;
+  auto storeAt = [&](int32_t id, double lonDeg) {
+    TObjectRecord h = Object(kTrack, id, 10 * kDeg, static_cast<int32_t>(lonDeg * kDeg));
+    h.Count = 2;
+    h.Length = 5;
+    ASSERT_EQ(isam::ADDREC(kIdFile, &h), isam::kOk);
+    for (int i = 0; i < 2; ++i) {
+      PointBuffer = TPointRecord{};
+      PointBuffer.OwnerId = id;
+      PointBuffer.Number = static_cast<uint16_t>(i + 1);
+      PointBuffer.Lat = h.Lat + 100 * i;
+      PointBuffer.Lon = h.Lon;
+      ASSERT_EQ(db->WritePointRecord(), isam::kOk);
+    }
+  };
+  storeAt(90, 179.5);
+  storeAt(91, -179.5);
+  storeAt(92, 150.0);
+  storeAt(93, -150.0);
+  struct Case {
+    const char* what;
+    double west, east;   // degrees as the view's corners give them
+    std::vector<int> walked;
+  } cases[] = {
+      {"a view across 180", 179.0, -179.0, {90, 91}},
+      {"widened past 180 on the east", 170.0, 185.0, {90, 91}},
+      {"widened past -180 on the west", -185.0, -170.0, {90, 91}},
+      {"an ordinary view", 140.0, 160.0, {92}},
+      {"the whole world", -180.0, 180.0, {90, 91, 92, 93}},
+  };
+  for (const Case& c : cases) {
+    ViewLimits = {20 * kDeg, 0, static_cast<int32_t>(c.east * kDeg), static_cast<int32_t>(c.west * kDeg)};
+    win.items.clear();
+    PickListKind = 1;
+    db->ForEachObject(nullptr, 1);
+    std::vector<int> walked;
+    for (const auto& item : win.items) walked.push_back(item.second);
+    std::sort(walked.begin(), walked.end());
+    EXPECT_EQ(walked, c.walked) << c.what;
+  }
 }
 
 TEST_F(Walk, PickListTakesEveryTrackWithItsLength) {

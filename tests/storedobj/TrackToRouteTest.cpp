@@ -101,6 +101,30 @@ TEST_F(TrackRoute, ClosedTrackEndsWhereItStarts) {
   EXPECT_EQ(route.front().Lat, lat);   // the lowest point starts the ring
 }
 
+TEST(Simplify, ClosedPolylinesOnOneLatitudeGoOutAndBack) {
+  // Out along a parallel and back: every point has the same y, so the lowest point is also
+  // the highest and the ring needs another point to split at.
+  struct Case {
+    std::vector<SimplifyPoint> points;
+    std::vector<SimplifyPoint> route;
+  } cases[] = {
+      {{{0, 5}, {1000, 5}, {2000, 5}, {0, 5}}, {{0, 5}, {2000, 5}, {0, 5}}},
+      {{{0, 5}, {1000, 5}, {3000, 5}, {2000, 5}, {1000, 5}, {0, 5}}, {{0, 5}, {3000, 5}, {0, 5}}},
+      {{{500, 5}, {0, 5}, {2000, 5}, {500, 5}}, {{500, 5}, {0, 5}, {2000, 5}, {500, 5}}},
+      {{{7, 5}, {7, 5}, {7, 5}, {7, 5}}, {{7, 5}, {7, 5}}},
+  };
+  for (const Case& c : cases) {
+    for (bool shift : {true, false}) {
+      const auto out = SimplifyPolyline(c.points.data(), static_cast<int>(c.points.size()), 100.0, shift);
+      ASSERT_EQ(out.size(), c.route.size()) << c.points.size() << " points, shift " << shift;
+      for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out[i].x, c.route[i].x) << i;
+        EXPECT_EQ(out[i].y, c.route[i].y) << i;
+      }
+    }
+  }
+}
+
 TEST_F(TrackRoute, ZeroToleranceKeepsEveryDeviatingPointAndTheRouteStopsAt500) {
   TrackToRouteTolerance = 0;
   std::vector<std::pair<int32_t, int32_t>> pts;

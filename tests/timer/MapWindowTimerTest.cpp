@@ -20,6 +20,7 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/MapDialog.h"
+#include "dialogs/ObjectInfo.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaOutput.h"
 #include "navio/NmeaParser.h"
@@ -111,6 +112,7 @@ class MapWindowTimerTest : public ::testing::Test {
     RecordingTrackId = 0;
     RecordingPointNumber = 0;
     TrackSaveRequest = 0;
+    TrackSaveRetry = 0;
     TrackIntervalDense = TrackIntervalFixed = 0;
     TripDistance = 0.0f;
     LastTrackPoint = {};
@@ -298,6 +300,194 @@ TEST_F(MapWindowTimerTest, ARecordingWritesItsFirstPointAtTheFirstFix) {
   EXPECT_EQ(stored.Value4, 123);
   EXPECT_EQ(stored.Value3, 850);
   EXPECT_EQ(TrackRingIndex, 0) << "a recording does not fill the ring";
+}
+
+// Stored tracks and their points, as the database holds them.
+int StoredTracks() {
+  TObjectRecord h;
+  int n = 0;
+  for (int rc = isam::FRSREC(kIdKeyTypeId, &h); rc == isam::kOk; rc = isam::NXTREC(kIdKeyTypeId, &h)) n += h.Type == kTrack;
+  return n;
+}
+int StoredPoints() {
+  TPointRecord p;
+  int n = 0;
+  for (int rc = isam::FRSREC(kPointKey, &p); rc == isam::kOk; rc = isam::NXTREC(kPointKey, &p)) ++n;
+  return n;
+}
+
+TEST_F(MapWindowTimerTest, TrackSaveRequestsAtTheTimer) {
+  ASSERT_NE(TheDatabase, nullptr);
+  auto fillRing = [](int slots, int index) {
+    for (int k = 0; k < slots; ++k) {
+      TrackRingLat[k] = 58.0 + k * 0.0001;
+      TrackRingLon[k] = 9.0;
+    }
+    TrackRingIndex = index;
+  };
+  struct Case {
+    const char* what;
+    int slots, index;        // ring before the fix
+    int tracks, points;      // stored afterwards
+    int ringAfter;           // points left in the ring
+  } cases[] = {
+      {"a full ring that wraps to index 0", 499, 499, 1, 500, 0},
+      {"a full ring that wraps to index 1", 500, 0, 1, 500, 0},
+      {"two points", 1, 1, 1, 2, 0},
+      {"a one-point ring drops the request", 0, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ClearTrackRing();
+    TObjectRecord h;
+    while (isam::FRSREC(kIdKeyTypeId, &h) == isam::kOk) ASSERT_EQ(isam::DELREC(kIdFile), isam::kOk);
+    TPointRecord p;
+    while (isam::FRSREC(kPointKey, &p) == isam::kOk) ASSERT_EQ(isam::DELREC(kPointFile), isam::kOk);
+    fillRing(c.slots, c.index);
+    TrackSaveRequest = 1;
+    Fix(kLon, kLat);
+    Ticks(1);
+    EXPECT_EQ(StoredTracks(), c.tracks) << c.what;
+    EXPECT_EQ(StoredPoints(), c.points) << c.what;
+    EXPECT_EQ(TrackRingPointCount(), c.ringAfter) << c.what;
+    if (c.tracks == 0) EXPECT_EQ(TrackSaveRequest, 0) << c.what;
+  }
+}
+
+TEST_F(MapWindowTimerTest, AStoppedRecordingGetsItsLastPointThenTheRingGoesOn) {
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->StartTrackRecording();
+  const int id = RecordingTrackId;
+  ASSERT_NE(id, 0);
+  Fix(kLon, kLat);
+  Ticks(1);
+  ASSERT_EQ(RecordingPointNumber, 1);
+  TheDatabase->StopTrackRecording();
+  ASSERT_EQ(TrackSaveRequest, 1);
+  Fix(kLon, kLat);  // the same place: only the request lets it through
+  Ticks(1);
+  EXPECT_EQ(RecordingTrackId, 0);
+  TPointRecord last{};
+  EXPECT_EQ(isam::EQLREC(kPointKey, PointKey(id, 1).b, &last), isam::kOk) << "the last point";
+  EXPECT_EQ(TrackRingPointCount(), 0);
+  Fix(kLon, kLat);
+  Ticks(1);
+  EXPECT_EQ(TrackRingPointCount(), 1) << "the ring starts again";
+  EXPECT_EQ(TrackSaveRequest, 0) << "one point is no track: the request ends";
+  EXPECT_EQ(StoredTracks(), 1);
+}
+
+TEST_F(MapWindowTimerTest, AFailedRingSaveIsRetriedWithTheNextTrackPointNotEveryFix) {
+  ASSERT_NE(TheDatabase, nullptr);
+  Fix(kLon - 0.05, kLat);  // off the centre, where the track starts
+  Ticks(1);
+  Fix(kLon + 0.05, kLat);
+  Ticks(1);
+  ASSERT_EQ(TrackRingPointCount(), 2);
+  // Another track starts exactly where the ship lies: the ring's header cannot be stored.
+  TObjectRecord blocker{};
+  blocker.Type = kTrack;
+  blocker.Id = 4242;
+  blocker.Lat = static_cast<int32_t>((kLat + 0.00006) * 600000.0);
+  blocker.Lon = static_cast<int32_t>((kLon + 0.05 + 0.00001) * 600000.0);
+  ASSERT_EQ(isam::ADDREC(kIdFile, &blocker), isam::kOk);
+  TrackSaveRequest = 1;
+  for (int fix = 0; fix < 20; ++fix) {  // moored: the same fix again and again
+    Fix(kLon + 0.05, kLat);
+    Ticks(1);
+  }
+  EXPECT_EQ(StoredTracks(), 1) << "only the blocker";
+  EXPECT_EQ(StoredPoints(), 0) << "no points without an owner";
+  EXPECT_EQ(TrackRingPointCount(), 3) << "one forced point, then the ring waits for the ship to move";
+  EXPECT_EQ(TrackSaveRequest, 0);
+  // Under way again: the next track point stores the ring.
+  Fix(kLon + 0.10, kLat);
+  Ticks(1);
+  EXPECT_EQ(StoredTracks(), 2);
+  EXPECT_EQ(StoredPoints(), 4);
+  EXPECT_EQ(TrackRingPointCount(), 0);
+}
+
+TEST_F(MapWindowTimerTest, TripDistanceGrowsByStepsUnderTenMiles) {
+  struct Case {
+    double dLon;      // the step east at 59 degrees north
+    bool counted;
+  } cases[] = {{0.05, true}, {0.1, true}, {0.3, true}, {0.4, false}};
+  double lon = kLon - 0.05;  // off the centre, where the track starts
+  Fix(lon, kLat);
+  Ticks(1);
+  ASSERT_EQ(TrackRingPointCount(), 1);
+  for (const Case& c : cases) {
+    const float before = TripDistance;
+    const chart::GeoPoint from = LastTrackPoint;
+    lon += c.dLon;
+    Fix(lon, kLat);
+    Ticks(1);
+    const double step = chart::IPC(from, FixPoint(lon, kLat));
+    if (c.counted) EXPECT_NEAR(TripDistance - before, step, 1e-3) << c.dLon;
+    else EXPECT_FLOAT_EQ(TripDistance, before) << c.dLon << ": " << step << " Nm is a jump, not a trip";
+  }
+}
+
+TEST_F(MapWindowTimerTest, AFixStepsTheFollowedRouteOnlyWhileItIsFollowed) {
+  // Two rows north of the ship; the waypoint is 0 (behind, passed) then 1.
+  auto setRoute = [] {
+    NavDataLock lock(NavDataMutex);
+    RoutePointCount = 2;
+    RoutePoints[0] = TWaypoint{};
+    RoutePoints[0].longitude = chart::deg2nrm(kLon);
+    RoutePoints[0].latitude = chart::deg2nrm(kLat);
+    RoutePoints[1] = RoutePoints[0];
+    RoutePoints[1].latitude = chart::deg2nrm(kLat + 0.5);
+    double d = 0, b = 0;
+    RangeBearing(d, b, {RoutePoints[0].longitude, RoutePoints[0].latitude},
+                 {RoutePoints[1].longitude, RoutePoints[1].latitude});
+    RoutePoints[0].legDistance = static_cast<float>(d);
+    RoutePoints[0].legBearing = static_cast<float>(b);
+  };
+  struct Case {
+    const char* what;
+    int32_t routeId;
+    int editState;
+    bool follows;
+  } cases[] = {
+      {"a route followed", 7, 1, true},
+      {"a route being drawn", 7, 2, false},
+      {"no route", 0, 1, false},
+  };
+  const int band = ChartBand;
+  ChartBand = 3;
+  for (const Case& c : cases) {
+    setRoute();
+    ActiveRouteId = c.routeId;
+    RouteEditState = c.editState;
+    RouteActivationPending = 0;
+    ActiveWaypoint = 1;
+    WaypointDistance = -1.0f;
+    Fix(kLon + 0.01, kLat + 0.1);
+    Ticks(1);
+    if (c.follows) {
+      double d = 0, b = 0;
+      RangeBearing(d, b, Own(), {RoutePoints[1].longitude, RoutePoints[1].latitude});
+      EXPECT_NEAR(WaypointDistance, d, 1e-4) << c.what;
+      EXPECT_NEAR(WaypointBearing, b, 1e-3) << c.what;
+    } else {
+      EXPECT_EQ(WaypointDistance, -1.0f) << c.what;
+    }
+  }
+  ChartBand = band;
+  ActiveRouteId = 0;
+  RouteEditState = 0;
+  RoutePointCount = 0;
+}
+
+TEST_F(MapWindowTimerTest, TheLightBoxClosesByItselfAfterTenSeconds) {
+  ASSERT_NE(OpenLightBox(window.get()), nullptr);
+  ASSERT_NE(window->LightBox, nullptr);
+  Ticks(2 * 50);  // fifty half ticks: still open
+  EXPECT_NE(window->LightBox, nullptr);
+  Ticks(2 * 2);
+  EXPECT_EQ(window->LightBox, nullptr);
+  EXPECT_EQ(LightBoxCounter, 0);
 }
 
 TEST_F(MapWindowTimerTest, FollowShipRecentringEndsTheTick) {

@@ -19,6 +19,7 @@ class Tracks : public UserDb {
     RecordingTrackId = 0;
     TrackPointCount = 0;
     TrackSaveRequest = 0;
+    TrackSaveRetry = 0;
     NewObjectInfoOn = 0;
     SymbolIndex = 0;
     TripDistance = 0.0f;
@@ -135,9 +136,72 @@ TEST_F(Tracks, RingSaveThatCannotStoreItsHeaderKeepsTheRing) {
   TObjectRecord other = Object(kTrack, 5000, static_cast<int32_t>((60.0 + 0.001) * 600000.0),
                                static_cast<int32_t>((5.0 + 0.001) * 600000.0));
   ASSERT_EQ(isam::ADDREC(kIdFile, &other), isam::kOk);
+  TrackSaveRequest = 1;
   db->SaveBufferedTrack();
   EXPECT_EQ(TrackRingPointCount(), 2);
   EXPECT_EQ(TrackRingIndex, 2);
+  // Nothing is left behind without an owner, and the request does not repeat at every fix.
+  TPointRecord p;
+  EXPECT_NE(isam::FRSREC(kPointKey, &p), isam::kOk) << "orphan point of owner " << p.OwnerId;
+  EXPECT_EQ(TrackSaveRequest, 0);
+  EXPECT_EQ(TrackSaveRetry, 1);
+  // Once the ship has moved on, the retry stores the ring.
+  AppendFix(2);
+  db->SaveBufferedTrack();
+  TObjectRecord h;
+  int ring = 0;
+  for (int rc = isam::FRSREC(kIdKeyTypeId, &h); rc == isam::kOk; rc = isam::NXTREC(kIdKeyTypeId, &h))
+    if (h.Type == kTrack && h.Id != 5000) ring = h.Id;
+  ASSERT_NE(ring, 0);
+  EXPECT_EQ(Points(ring).size(), 3u);
+  EXPECT_EQ(Header(ring).Count, 3);
+  EXPECT_EQ(TrackSaveRetry, 0);
+}
+
+TEST_F(Tracks, StopWithoutARunningRecordingKeepsTheRing) {
+  struct Case {
+    const char* what;
+    void (*before)(DbaseWin&);
+  } cases[] = {
+      {"nothing was started", [](DbaseWin&) {}},
+      {"the start failed", [](DbaseWin& d) {
+         d.StartTrackRecording();
+         const int first = RecordingTrackId;
+         d.StopTrackRecording();
+         RecordingTrackId = 0;  // the timer wrote the last point
+         TrackSaveRequest = 0;
+         d.StartTrackRecording();  // the ship has not moved: fails
+         EXPECT_EQ(RecordingTrackId, 0);
+         EXPECT_NE(first, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    ClearTrackRing();
+    TrackSaveRequest = 0;
+    c.before(*db);
+    AppendFix(0);
+    AppendFix(1);
+    AppendFix(2);
+    TripDistance = 1.5f;
+    db->StopTrackRecording();
+    EXPECT_EQ(TrackRingPointCount(), 3) << c.what;
+    EXPECT_EQ(TrackRingIndex, 3) << c.what;
+    EXPECT_EQ(TrackSaveRequest, 0) << c.what;
+    EXPECT_FLOAT_EQ(TripDistance, 1.5f) << c.what;
+  }
+}
+
+TEST_F(Tracks, SecondStopBeforeTheLastPointLeavesTheHeaderAlone) {
+  db->StartTrackRecording();
+  const int id = RecordingTrackId;
+  ASSERT_NE(id, 0);
+  TrackPointCount = 9;
+  TripDistance = 3.0f;
+  db->StopTrackRecording();
+  ASSERT_EQ(Header(id).Count, 9);
+  db->StopTrackRecording();  // the timer has not yet written the last point
+  EXPECT_EQ(Header(id).Count, 9);
+  EXPECT_EQ(Header(id).Length, 30);
 }
 
 TEST_F(Tracks, RecordingStartsWithAHeaderAndStopsWithLengthAndCount) {

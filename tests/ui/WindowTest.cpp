@@ -213,8 +213,10 @@ TEST(Application, ExceptionLeavingAHandlerEndsTheLoopAndReachesTheEntry) {
   TestApp app;
   int after = 0;
   app.OnCommand(131, [] { throw os::xmsg("Kan ikke lagre merket"); });
-  QTimer::singleShot(0, [&] { app.SendCommand(131); });
-  QTimer::singleShot(50, [&] { ++after; app.PostQuitMessage(0); });
+  // The late timer must die with this test: the exception ends the loop before it fires.
+  QObject scope;
+  QTimer::singleShot(0, &scope, [&] { app.SendCommand(131); });
+  QTimer::singleShot(50, &scope, [&] { ++after; app.PostQuitMessage(0); });
   try {
     app.Run();
     ADD_FAILURE() << "no exception";
