@@ -462,7 +462,9 @@ void TMapWindow::EvTimer(int /*id*/) {
   // slot wait for the next tick, so that a busy AIS channel cannot hold the window.
   for (int pass = 0; pass <= kTargetSlots; ++pass) {
     chartwin::TimerStationLink();
-    PlaceNamePhase = PlaceNamePhase >= 9 ? 0 : PlaceNamePhase + 1;
+    // The place-name cross blinks by this phase: once a tick, however many target reports
+    // restart the pass, or busy traffic would make the cross flicker or vanish.
+    if (pass == 0) PlaceNamePhase = PlaceNamePhase >= 9 ? 0 : PlaceNamePhase + 1;
     if (PlottingScreen)
       for (auto& b : BandHasData) b = 1;
     if (chartwin::TimerTakeFix(*this)) {
