@@ -498,7 +498,8 @@ void TimerPlaceNameMark(TMapWindow& w) {
     PlaceMarkDrawn = 0;
     PlaceNamePhase = 0;
   }
-  if ((PlaceNamePhase == 0 || PlaceNamePhase == 1) && _TGetActive && _TGetActive() != 0) {
+  // Drawn once per blink: a second inverting draw would take it away again.
+  if ((PlaceNamePhase == 0 || PlaceNamePhase == 1) && !PlaceMarkDrawn && _TGetActive && _TGetActive() != 0) {
     const chart::GeoPoint mark{chart::deg2nrm(x / 600000.0), chart::deg2nrm(y / 600000.0)};
     const chart::Point c = ToClient(MainView.GeoToWindow(mark));
     PlaceMarkPoint = {c.x, c.y - 9};
