@@ -471,7 +471,8 @@ void TMapWindow::EvTimer(int /*id*/) {
       if (chartwin::TimerAutoBand(*this) == TickStep::EndTick) return;
       if (chartwin::TimerLookAhead(*this) == TickStep::EndTick) return;
       chartwin::TimerOwnShipOutputs(*this);
-      chartwin::Exchange3DAfterFix(*this);
+      // A point picked in the 3D view is the cursor position now: the position bar shows it.
+      if (chartwin::Exchange3DAfterFix(*this) && PositionBar) PositionBar->Refresh();
     }
     if (pass == kTargetSlots || !chartwin::TimerTargetReport()) break;
   }
