@@ -74,6 +74,8 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // The Insert key: the navigator types a position and the chart is centred there; 1 when
   // the chart moved.
   int GotoPosition();
+  // A light chosen in the chart object information is shown over the chart picture.
+  void HighlightChartObject(chart::GdbObject* object);
   void CmBackground2D();
   void CmTargetClasses();
   void CeZoomIn(ui::CommandEnabler& ce);

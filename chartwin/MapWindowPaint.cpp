@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/ChartEngineAccess.h"
+#include "chartwin/ChartObjectQuery.h"
+#include "platform/chart/MapContext.h"
+#include "platform/chart/Objects.h"
 #include "dialogs/InstrumentBars.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
@@ -157,6 +161,17 @@ void TMapWindow::EvPaint() {
   DrawOverlays(&target, &drawRect);
   if (&target != &paintDC) paintDC.BitBlt(0, 0, client.Width(), client.Height(), target, 0, 0, ui::SRCCOPY);
   DrawOwnShipAndCursor(paintDC, Pens, OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
+}
+
+void TMapWindow::HighlightChartObject(chart::GdbObject* object) {
+  if (!object || object->classCode() != chartwin::kLightClass || !ChartMemDC || !MainView.map()) return;
+  // The chart picture is composed anew and the light drawn over it with full detail; the
+  // next repaint shows it, and closing the information dialog recomposes without it.
+  const chart::Rect drawRect = chartwin::ClientRectInWindow(ChartWindowRect);
+  WindowMapping mapping(*ChartMemDC, chartwin::CentreOf(ChartWindowRect));
+  DrawChart(ChartMemDC, true, &drawRect);
+  chart::TMapContext context(ChartMemDC, MainView.map(), MainView.WindowRectToGeo(drawRect), 0, 2, 0);
+  context.Draw(object);
 }
 
 void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* r) {

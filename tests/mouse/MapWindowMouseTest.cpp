@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <QImage>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,7 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "dialogs/InstrumentBars.h"
+#include "shell/Palette.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/chartdata/TestSupport.h"
 
@@ -772,6 +775,34 @@ class MouseChartTest : public MouseTest {
   std::string savedGshhg_;
   bool hadGshhg_ = false;
 };
+
+// A light chosen in the information tree is drawn over the composed chart picture; another
+// object leaves the picture alone.
+TEST_F(MouseChartTest, ALightChosenInTheInformationIsHighlightedOnTheChart) {
+  ResetChartPaletteForTesting();
+  LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
+  Open(4);
+  window->Invalidate(true);
+  window->UpdateWindow();
+  ASSERT_NE(ChartMemDC, nullptr);
+  InfoMode = 1;
+  Left(centre);
+  ASSERT_NE(shown, nullptr);
+  chart::GdbObject* light = shown->Children.at(0)->Children.at(0)->Object.get();
+  ASSERT_EQ(light->classCode(), 86);
+  ChartMemDC->Flush();
+  const QImage before = ChartMemDC->Surface()->copy();
+  window->HighlightChartObject(shown->Object.get());  // the coverage: not a light
+  ChartMemDC->Flush();
+  EXPECT_EQ(ChartMemDC->Surface()->copy(), before);
+  window->HighlightChartObject(light);
+  ChartMemDC->Flush();
+  const QImage after = ChartMemDC->Surface()->copy();
+  EXPECT_NE(after, before) << "the light is drawn over the chart";
+  InfoMode = 0;
+  window.reset();
+  ResetChartPaletteForTesting();
+}
 
 TEST_F(MouseChartTest, AnInfoModeClickShowsTheObjectsUnderTheCursor) {
   Open(4);
