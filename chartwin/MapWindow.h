@@ -171,3 +171,5 @@ extern TMapWindow* TheMapWindow;
 void InstallMainViewForReaders(bool on);
 // The tides dialog a click on a tide station opened; closed with the chart window.
 void CloseTideStationDialog();
+class TTideDialog;
+TTideDialog* ShownTideStationDialog();

@@ -101,6 +101,7 @@ class SeabedPickView : public SeabedWalkWindow {
 }  // namespace
 
 void CloseTideStationDialog() { TideStationDialog().reset(); }
+TTideDialog* ShownTideStationDialog() { return TideStationDialog().get(); }
 
 chart::GeoPoint TMapWindow::ClientToGeo(ui::Point p) const {
   return MainView.WindowToGeo(chartwin::ClientToWindowPoint(GetClientRect(), p));

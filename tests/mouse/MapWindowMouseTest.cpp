@@ -48,6 +48,9 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/TidesDialog.h"
+#include "platform/tides/TideLibrary.h"
+#include "tests/tides/TcdFixture.h"
 #include "shell/Palette.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/chartdata/TestSupport.h"
@@ -895,6 +898,38 @@ TEST_F(MouseTest, AMoveMeasuresBearingAndDistanceFromTheShipForTheBars) {
   GpsAlive = 0;
   BearingBarOn = 0;
   CursorBearing = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a tide station shown on the chart opens that station's tides dialog; a click
+// elsewhere does not.
+TEST_F(MouseTest, AClickOnATideStationOpensItsTidesDialog) {
+  tidetest::TempDir dir;
+  tidetest::FixtureStation s;
+  s.name = "Fixture Havn";
+  s.latitude = 59.0;
+  s.longitude = 10.0;
+  const std::string file = dir.path() + "/fixture.tcd";
+  ASSERT_TRUE(tidetest::WriteFixture(file, {s}));
+  ASSERT_EQ(TD_LoadDataFiles(file.c_str()), 0);
+  Open(4);
+  TideState = 2;
+  auto station = [&] {
+    const chart::Point w = MainView.GeoToWindow({chart::deg2nrm(10.0), chart::deg2nrm(59.0)});
+    return ui::Point{centre.x + w.x, centre.y - w.y};
+  };
+  Left({station().x + 100, station().y});  // an ordinary click: the chart zooms in
+  EXPECT_EQ(ShownTideStationDialog(), nullptr);
+  Left({station().x + 2, station().y + 1});
+  ASSERT_NE(ShownTideStationDialog(), nullptr);
+  EXPECT_TRUE(ShownTideStationDialog()->IsWindow());
+  window.reset();
+  EXPECT_EQ(ShownTideStationDialog(), nullptr) << "it goes with the chart window";
+  TideState = 0;
+  TD_DoneTides();
 }
 
 }  // namespace
