@@ -14,6 +14,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Resources.h"
+#include "routes/FloatingToolBox.h"
 #include "routes/RouteFollowing.h"
 #include "shell/GlobalServices.h"
 #include "shell/KavlonApp.h"
@@ -128,6 +129,10 @@ TMapWindow::~TMapWindow() {
   if (timerRunning_) KillTimer(kChartTimer);
   delete Inset;
   Inset = nullptr;
+  for (TFloatingToolBox** box : {&RouteToolBox, &LineToolBox, &SymbolToolBox}) {
+    delete *box;
+    *box = nullptr;
+  }
   DropMemoryDCs();
   if (ChartDC) ChartDC->SelectPalette(OldChartPalette);
   delete ChartDC;

@@ -93,9 +93,35 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CeLines(ui::CommandEnabler& ce);
   void CeBackgroundAnd3D(ui::CommandEnabler& ce);
 
-  // ---- Floating tool boxes ----
+  // ---- Floating tool boxes and their commands (MapWindowToolBoxes.cpp) ----
   void OpenLineToolBox();
   void OpenSymbolToolBox();
+  void CmRouteBox();
+  void CmPrintWaypoints();
+  void CmWaypointCalculator();
+  void CmAddToRoute();
+  void CmSelectRoute();
+  void CmDeleteRoute();
+  void CmEditRoute();
+  void CmNewRoute();
+  void CmEndRouteMode();
+  void CmDeleteLines();
+  void CmEditLine();
+  void CmNewLine();
+  void CmEndLineMode();
+  void CmLineTypeLine();
+  void CmLineTypeArea();
+  void CmLineTypeCircle();
+  void CmLineTypeRectangle();
+  void CmLineColour(int id);
+  void CmNewSymbols();
+  void CmDeleteSymbols();
+  void CmChangeSymbol();
+  void CmEndSymbolMode();
+  void CmSymbol(int id);
+  void CmSymbolColour(int id);
+  // The timer's pass over the route box: it closes after a minute without route work.
+  void RouteToolBoxIdle();
 
   // ---- 3D view link ----
   void Cm3DView();
@@ -132,13 +158,22 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   TXMapWindow* Inset = nullptr;
   chart::Point LastMousePoint{};
   uint32_t WindowFlags = 0;  // bit 0: the active MDI child
-  chart::Point BearingStartPoint{};   // client point of the bearing anchor
-  chart::Point BearingCursorPoint{};
+  // Client points of the bearing line's start and end: names for two of the held points.
+  chart::Point& BearingStartPoint = OverlayPoints[2];
+  chart::Point& BearingCursorPoint = OverlayPoints[3];
   // The missing seabed picture has been reported since the 2D background was switched on.
   bool SeabedWarningShown = false;
 
  private:
   void SetupCommandTable();
+  void SetupToolBoxCommands();
+  void PrepareRoutePick();
+  void CloseRouteToolBox();
+  void PlaceToolBox(TFloatingToolBox* box);
+  // Editing branches of the mouse handlers (MapWindowEditMouse.cpp).
+  bool EditLeftClick(ui::Point p);
+  bool EditRightClick(ui::Point p);
+  void EditMouseMove(ui::Point p);
   void CmArpa(int own);
   void RunObjectDialog(int which);
   void RebuildMainView();

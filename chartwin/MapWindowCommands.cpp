@@ -92,6 +92,7 @@ void TMapWindow::SetupCommandTable() {
   OnCommand(139, [this] { CmTargetClasses(); });
   // The own ship's fixed range ring gives way to the VRM ring while that command is on.
   MovingLayerHooks.VrmOn = [] { return VrmMode != 0; };
+  SetupToolBoxCommands();
 }
 
 // ---- Commands ----

@@ -32,7 +32,10 @@
 #include "platform/ui/Cursor.h"
 #include "platform/chart/Geodesy.h"
 #include "routes/EventMarks.h"
+#include "routes/EditingModes.h"
 #include "routes/OverlayMovingLayer.h"
+#include "routes/PathEditing.h"
+#include "routes/ShapeEditing.h"
 #include "routes/RouteFollowing.h"
 #include "routes/StoredObjects.h"
 #include "routes/TargetOverlays.h"
@@ -127,35 +130,10 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
     NoModalDialogRestore = 0;
   }
 
-  const int a = EditPointIndex;
-  if (a > 0 && ViewSettled && RouteEditState == 3 && a < kRouteRows) {
-    NavDataLock lock(NavDataMutex);
-    const TWaypoint& from = RoutePoints[a <= 1 ? 0 : a - 2];
-    RubberBandAnchor = {from.windowX, from.windowY};
-    RoutePoints[a - 1].windowX = p.x;
-    RoutePoints[a - 1].windowY = p.y;
-  }
-  if (RouteEditState == 2 && PathPointCounter >= 0 && PathPointCounter < kRouteRows) {
-    NavDataLock lock(NavDataMutex);
-    RoutePoints[PathPointCounter].windowX = p.x;
-    RoutePoints[PathPointCounter].windowY = p.y;
-  }
-
   CursorWindowPoint = chartwin::ClientToWindowPoint(GetClientRect(), p);
   CursorPosition = MainView.WindowToGeo(CursorWindowPoint);
-  if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0) {
-    float distance = 0, bearing = 0;
-    chart::IPC(OwnPosition, CursorPosition, distance, bearing);
-    CursorDistance = distance;
-    double degrees = bearing * 57.29577951308232;
-    if (degrees < 0) degrees += 360.0;
-    CursorBearing = degrees;
-    if (BearingBar) BearingBar->Refresh();
-  }
-  // Rubber bands of routes, lines and shapes come before the cursor's bearing line.
-  const bool rubberBand = PathPointCounter >= 1 && (RouteEditState == 2 || LineEditState == 2);
-  if (!rubberBand && EditObjectType <= 5 && CursorBearingState != 0 && OwnShipDrawn && !CursorLocked && ChartDC)
-    DrawOwnShipAndCursor(*ChartDC, Pens, OverlayPoints, CursorWindowPoint.x, CursorWindowPoint.y, false);
+  // Bearing bar, dragged and new points, rubber bands and the cursor's bearing line.
+  EditMouseMove(p);
   if (!CursorLocked) LockedCursorPosition = CursorPosition;
 
   if (CursorIdleCount > 15 && CursorShapeRequest == 0 && CurrentCursorShape == 1) CursorShapeRequest = 7;
@@ -303,16 +281,20 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   if (PlacingSymbols) {
     if (ChartDC) DrawSymbolBitmap(this, ChartDC, p.x, p.y, SymbolIndex, SymbolColour);
     if (ChartMemDC) DrawSymbolBitmap(this, ChartMemDC, p.x, p.y, SymbolIndex, SymbolColour);
-    {
-      // The symbol is stored with depth 0.
-      NavDataLock lock(NavDataMutex);
-      NavRecord.depth = 0;
-    }
-    AddSymbolMark(this, SymbolIndex, SymbolColour);
+    // A hand-placed symbol has no depth; the live depth that the bars and the track read stays.
+    AddSymbolMark(this, SymbolIndex, SymbolColour, 0.0);
     return;
   }
-  // Splitting a track is the track editor's (a click in that mode is its alone).
-  if (SplitTrackMode) return;
+  if (SplitTrackMode) {
+    ObjectPicked = 0;
+    Walk(401);
+    if (ObjectPicked) {
+      SplitTrack(*this);
+      RedrawRequest = 1;
+      ObjectPicked = 0;
+    }
+    return;
+  }
   if (ChangeSymbolMode) {
     ChangeStoredObject();
     return;
@@ -322,7 +304,11 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
     FinishPick(true);
     return;
   }
-  if (EditBusy && EditObjectType >= 6) return;
+  if (EditBusy && EditObjectType >= 6) {
+    ++PathPointCounter;
+    AddShapeElement(*this, 1);
+    return;
+  }
 
   const chart::Point window = chartwin::ClientToWindowPoint(client, p);
   if (TideState == 2 && TideStationAt(window)) return;
@@ -366,9 +352,7 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   }
   if (ShowObjectInfoAt(p, 0)) return;
 
-  // Creating and editing routes and lines are the point editor's.
-  if (RouteEditState == 2 || (EditBusy && LineEditState == 2)) return;
-  if (RouteEditState == 3 || LineEditState == 3) return;
+  if (EditLeftClick(p)) return;
 
   if (const int slot = TargetAt(CursorWindowPoint); slot >= 0) {
     NoModalDialog = 0;
@@ -426,7 +410,10 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
     }
   }
 
-  if (PlacingSymbols || ChangeSymbolMode || StoredObjectMode == 5) return;  // the symbol editing ends it
+  if (PlacingSymbols || ChangeSymbolMode || StoredObjectMode == 5) {
+    CmEndSymbolMode();
+    return;
+  }
   if (StoredObjectMode == 1 || SplitTrackMode) {
     StoredObjectMode = 0;
     SplitTrackMode = 0;
@@ -444,8 +431,7 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
     return;
   }
 
-  // Deleting route and line points is the point editor's.
-  if ((RouteEditState == 3 || LineEditState == 3) && EditPointIndex == 0) return;
+  if (EditRightClick(p)) return;
 
   if (VrmMode) {
     VrmMode = 0;
@@ -507,9 +493,14 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
 
   if (ShowObjectInfoAt(p, 1)) return;
   if (RouteEditState == 3 || LineEditState == 3) return;
-  // Ending a route, a line or a shape is the editing modes' finish action.
-  if (RouteEditState == 2 || StoredObjectMode == 2) return;
-  if (EditBusy && (LineEditState == 2 || StoredObjectMode == 3 || EditObjectType >= 5)) return;
+  if (RouteEditState == 2 || StoredObjectMode == 2) {
+    CmEndRouteMode();
+    return;
+  }
+  if (EditBusy && (LineEditState == 2 || StoredObjectMode == 3 || EditObjectType >= 5)) {
+    CmEndLineMode();
+    return;
+  }
 
   CursorPosition = ClientToGeo(p);
   if (Centre != CursorPosition) {
@@ -525,6 +516,8 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
 // first click stays in SelectedObject and ObjectPicked until the drop.
 void TMapWindow::ChangeStoredObject() {
   chartwin::WaitCursor wait;
+  // A first click picks afresh: a pick left over from another walk is not this click's.
+  if (ChangeObjectId == 0) ObjectPicked = 0;
   if (!ObjectPicked && SymbolDisplayOn) Walk(405);
   if (LineDisplayOn || SelectedLineId)
     for (int code : {403, 406, 407})
@@ -583,13 +576,20 @@ void TMapWindow::FinishPick(bool left) {
       Walk(401);
       if (ObjectPicked) TrackToRoute();
     }
-    if (ActiveRouteId != 0) {
+    if (ActiveRouteId == 0 && SavedRouteId != 0) {
+      // Nothing picked to append: the route set aside is followed again.
+      ActiveRouteId = SavedRouteId;
+      RouteEditState = 1;
+    } else if (ActiveRouteId != 0) {
       ToolBoxIdleCount = 0;
       RouteActivationPending = 1;
       RouteForward = left ? 1 : 0;
       RedrawRequest = 1;
     }
   }
+  // The dialogs' pick requests are served: left standing they would arm the pick again at
+  // every paint.
+  if (left) PickAllTracks = PickAllLines = 0;
   ObjectEditState = 0;
   CursorShapeRequest = 1;
   MouseMode = left && MouseMode == 10 ? 4 : 0;

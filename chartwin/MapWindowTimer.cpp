@@ -82,10 +82,10 @@ void AppendTrackPoint(const TNavRecord& nav) {
     PointBuffer.Lat = StoreUnits(lat);
     PointBuffer.Lon = StoreUnits(lon);
     PointBuffer.Time = static_cast<int32_t>(NowTime);
-    PointBuffer.Value1 = static_cast<uint16_t>(std::trunc(nav.sog * 10.0));
-    PointBuffer.Value2 = static_cast<uint16_t>(std::trunc(nav.cog * 10.0));
-    PointBuffer.Value3 = static_cast<int16_t>(std::trunc(nav.waterTemperature * 100.0));
-    PointBuffer.Value4 = PointBuffer.Value5 = static_cast<uint16_t>(std::trunc(nav.depth * 10.0));
+    PointBuffer.Value1 = TrackFieldValue<uint16_t>(nav.sog * 10.0);
+    PointBuffer.Value2 = TrackFieldValue<uint16_t>(nav.cog * 10.0);
+    PointBuffer.Value3 = TrackFieldValue<int16_t>(nav.waterTemperature * 100.0);
+    PointBuffer.Value4 = PointBuffer.Value5 = TrackFieldValue<uint16_t>(nav.depth * 10.0);
     if (TheDatabase) TheDatabase->WritePointRecord();
     ++TrackPointCount;
     if (TrackSaveRequest) RecordingTrackId = 0;  // the request stays for the next fix
@@ -93,12 +93,12 @@ void AppendTrackPoint(const TNavRecord& nav) {
   }
   const int i = (TrackRingIndex >= 0 && TrackRingIndex < kTrackRingSlots) ? TrackRingIndex : 0;
   TrackRingTime[i] = static_cast<uint32_t>(NowTime);
-  TrackRingSog[i] = static_cast<int16_t>(std::trunc(nav.sog * 10.0));
-  TrackRingCog[i] = static_cast<int16_t>(std::trunc(nav.cog * 10.0));
+  TrackRingSog[i] = TrackFieldValue<int16_t>(nav.sog * 10.0);
+  TrackRingCog[i] = TrackFieldValue<int16_t>(nav.cog * 10.0);
   TrackRingLon[i] = lon;
   TrackRingLat[i] = lat;
-  TrackRingDepth[i] = static_cast<int>(std::trunc(nav.depth * 10.0));
-  TrackRingTemp[i] = static_cast<int>(std::trunc(nav.waterTemperature * 100.0));
+  TrackRingDepth[i] = TrackFieldValue<uint16_t>(nav.depth * 10.0);
+  TrackRingTemp[i] = TrackFieldValue<int16_t>(nav.waterTemperature * 100.0);
   TrackRingIndex = i + 1 > kTrackRingSlots - 1 ? 0 : i + 1;
   // The ring's own count decides: a full ring has just wrapped to index 0 or 1.
   if ((TrackSaveRequest || TrackSaveRetry) && TrackRingPointCount() >= 2) {

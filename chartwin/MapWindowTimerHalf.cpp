@@ -554,6 +554,11 @@ void TimerLiabilityWarning() {
                  os::MB_TASKMODAL | os::MB_ICONEXCLAMATION | os::MB_OK);
   NoModalDialog = 1;
   Send3DView(nullptr, false, true);
+  // What the start-up found wrong (settings, chart folder, cells) goes to the status line
+  // now that the navigator looks at the chart, and stays there until the next hint is due.
+  ShowStatusNotices();
+  ShownMouseMode = MouseMode;
+  ToolBarHintShown = 0;
 }
 
 void TimerHalfTickSteps(TMapWindow& w) {
@@ -583,6 +588,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerEventMark(w);
   TimerHelpLine();
   UpdateInstrumentBars(w);
+  w.RouteToolBoxIdle();
   TimerRouteResend();
   TimerCursorShape(w);
   TimerLiabilityWarning();

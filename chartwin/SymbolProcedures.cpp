@@ -9,6 +9,7 @@
 #include "platform/chart/ColorsMap.h"
 #include "platform/chart/MapContext.h"
 #include "platform/chart/Primitives.h"
+#include "platform/chart/SymbolRules.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ void SymbDepthContour(chart::TMapContext* ctx, chart::GdbObject* obj, chart::Map
     return;
   }
   char label[32];
-  std::snprintf(label, sizeof label, " %d ", static_cast<int>(std::trunc(*v)));
   chart::TStyledLine style;
-  style.addText(chart::TStyledLine::kTextAlong, ColourEntry(12), label);
+  if (chart::ContourLabel(*v, label, sizeof label)) style.addText(chart::TStyledLine::kTextAlong, ColourEntry(12), label);
   style.addLine(ColourEntry(12), 400);
   chart::prComplexLine(ctx, geo, &style);
 }

@@ -42,7 +42,42 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free, "status words must be 
 std::string MailboxName(const char* which);
 
 // Opens (creating and initialising when needed) and maps a mailbox of the given size.
-// Null when shared memory is not available.
-void* MapMailbox(const std::string& name, uint32_t size);
+// Null when shared memory is not available. With fdOut the descriptor is kept open and
+// handed back, so that the caller can watch the object's size; otherwise it is closed.
+void* MapMailbox(const std::string& name, uint32_t size, int* fdOut = nullptr);
+
+// One mailbox as a library holds it. Any program of the same user may open the shared
+// object and shrink it; touching a page past its new end would kill us with SIGBUS. So the
+// size is checked before every use, and a mailbox found cut short is reported once and
+// from then on treated as absent, as if the library had found no shared memory.
+class MailboxMapping {
+ public:
+  MailboxMapping(const char* which, uint32_t size);
+  // The mapping, or null when the mailbox is absent or has been damaged.
+  void* Get();
+
+ private:
+  std::string name_;
+  uint32_t size_;
+  void* base_ = nullptr;
+  int fd_ = -1;
+  std::atomic<bool> damaged_{false};
+};
+
+// The mailbox lock, taken with a short time-out (20 ms): a peer that hangs while holding it costs
+// the one call that wanted it, never the caller's thread (the chart timer calls us every
+// half tick). A holder that died inside leaves the record as it was; taking it over is safe.
+class MailboxLock {
+ public:
+  explicit MailboxLock(pthread_mutex_t* lock);
+  ~MailboxLock();
+  MailboxLock(const MailboxLock&) = delete;
+  MailboxLock& operator=(const MailboxLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pthread_mutex_t* lock_;
+  bool held_ = false;
+};
 
 }  // namespace companions

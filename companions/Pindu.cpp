@@ -3,6 +3,7 @@
 // active), in shared memory.
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
@@ -13,21 +14,15 @@ namespace {
 using companions::PlaceNameMailbox;
 
 PlaceNameMailbox* Box() {
-  static PlaceNameMailbox* box = static_cast<PlaceNameMailbox*>(
-      companions::MapMailbox(companions::MailboxName("placenames"), sizeof(PlaceNameMailbox)));
-  return box;
+  static companions::MailboxMapping mapping("placenames", sizeof(PlaceNameMailbox));
+  return static_cast<PlaceNameMailbox*>(mapping.Get());
 }
 
-class Locked {
- public:
-  explicit Locked(PlaceNameMailbox* box) : box_(box) {
-    if (pthread_mutex_lock(&box_->lock) == EOWNERDEAD) pthread_mutex_consistent(&box_->lock);
-  }
-  ~Locked() { pthread_mutex_unlock(&box_->lock); }
+using Locked = companions::MailboxLock;
 
- private:
-  PlaceNameMailbox* box_;
-};
+// The mark handed out while the place-name program holds the lock: the last one read, so
+// that a busy peer looks to the chart like a mark that has not moved.
+std::atomic<int> lastMarkX{0}, lastMarkY{0};
 
 }  // namespace
 
@@ -37,7 +32,8 @@ __attribute__((visibility("default"))) void _TPutLimit(int32_t north, int32_t so
                                                        int32_t scale) {
   PlaceNameMailbox* b = Box();
   if (!b) return;
-  Locked lock(b);
+  Locked lock(&b->lock);
+  if (!lock.held()) return;
   int32_t v[5] = {north, south, west, east, scale};
   for (int i = 0; i < 5; ++i) b->limit[i] = v[i];
   b->limitSerial.fetch_add(1);
@@ -46,7 +42,8 @@ __attribute__((visibility("default"))) void _TPutLimit(int32_t north, int32_t so
 __attribute__((visibility("default"))) void _TPut_Cursor(int32_t longitude, int32_t latitude) {
   PlaceNameMailbox* b = Box();
   if (!b) return;
-  Locked lock(b);
+  Locked lock(&b->lock);
+  if (!lock.held()) return;
   b->cursor[0] = longitude;
   b->cursor[1] = latitude;
   b->cursorSerial.fetch_add(1);
@@ -55,7 +52,8 @@ __attribute__((visibility("default"))) void _TPut_Cursor(int32_t longitude, int3
 __attribute__((visibility("default"))) void _TPutWPos(int a, int c) {
   PlaceNameMailbox* b = Box();
   if (!b) return;
-  Locked lock(b);
+  Locked lock(&b->lock);
+  if (!lock.held()) return;
   b->waypointPos[0] = a;
   b->waypointPos[1] = c;
 }
@@ -64,9 +62,15 @@ __attribute__((visibility("default"))) void _TGetMark(int* x, int* y) {
   PlaceNameMailbox* b = Box();
   int mx = 0, my = 0;
   if (b) {
-    Locked lock(b);
-    mx = b->mark[0];
-    my = b->mark[1];
+    mx = lastMarkX.load();
+    my = lastMarkY.load();
+    Locked lock(&b->lock);
+    if (lock.held()) {
+      mx = b->mark[0];
+      my = b->mark[1];
+      lastMarkX.store(mx);
+      lastMarkY.store(my);
+    }
   }
   if (x) *x = mx;
   if (y) *y = my;
@@ -85,7 +89,8 @@ __attribute__((visibility("default"))) void _TPutActive(int value) {
 __attribute__((visibility("default"))) void _TPutMark(int x, int y) {
   PlaceNameMailbox* b = Box();
   if (!b) return;
-  Locked lock(b);
+  Locked lock(&b->lock);
+  if (!lock.held()) return;
   b->mark[0] = x;
   b->mark[1] = y;
 }

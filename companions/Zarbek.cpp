@@ -13,22 +13,11 @@ namespace {
 using companions::View3DMailbox;
 
 View3DMailbox* Box() {
-  static View3DMailbox* box = static_cast<View3DMailbox*>(
-      companions::MapMailbox(companions::MailboxName("view3d"), sizeof(View3DMailbox)));
-  return box;
+  static companions::MailboxMapping mapping("view3d", sizeof(View3DMailbox));
+  return static_cast<View3DMailbox*>(mapping.Get());
 }
 
-class Locked {
- public:
-  explicit Locked(View3DMailbox* box) : box_(box) {
-    // A holder that died inside leaves the record as it was; taking it over is safe.
-    if (pthread_mutex_lock(&box_->lock) == EOWNERDEAD) pthread_mutex_consistent(&box_->lock);
-  }
-  ~Locked() { pthread_mutex_unlock(&box_->lock); }
-
- private:
-  View3DMailbox* box_;
-};
+using Locked = companions::MailboxLock;
 
 int Clamp(int length) {
   if (length < 0) return 0;
@@ -52,7 +41,8 @@ extern "C" {
 __attribute__((visibility("default"))) void _tPutRec(void* record, int length) {
   View3DMailbox* b = Box();
   if (!b || !record) return;
-  Locked lock(b);
+  Locked lock(&b->lock);
+  if (!lock.held()) return;
   std::memcpy(b->record, record, static_cast<size_t>(Clamp(length)));
 }
 
@@ -60,7 +50,8 @@ __attribute__((visibility("default"))) void _tPutRec(void* record, int length) {
 __attribute__((visibility("default"))) void _tGetRec(void* record, int length) {
   View3DMailbox* b = Box();
   if (!b || !record) return;
-  Locked lock(b);
+  Locked lock(&b->lock);
+  if (!lock.held()) return;
   std::memcpy(record, b->record, static_cast<size_t>(Clamp(length)));
 }
 

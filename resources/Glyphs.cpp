@@ -151,6 +151,7 @@ void RegisterAll() {
   }
   ui::RegisterSvgIcon(20001, kIcon);
   RegisterSymbolStrip();
+  RegisterToolBoxResources();
 }
 
 }  // namespace resources

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The program's resources: the string table, the tool-bar glyphs (101..139, and their dark
 // forms 141..179 for the evening and night schemes), the program icon 20001 and the cursors.
 namespace resources {
@@ -15,4 +16,8 @@ void RegisterTargetDialogTemplates();
 // rows of 17 x 17 cells (part of RegisterAll).
 constexpr int kSymbolStripBitmap = 200;
 void RegisterSymbolStrip();
+// The glyph of symbol s (0..19) for the symbol tool box.
+std::string SymbolButtonSvg(int s);
+// The buttons and tool tips of the floating tool boxes.
+void RegisterToolBoxResources();
 }  // namespace resources

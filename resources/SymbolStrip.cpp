@@ -77,6 +77,21 @@ std::string StripSvg() {
 
 }  // namespace
 
-void RegisterSymbolStrip() { ui::RegisterSvgBitmap(kSymbolStripBitmap, StripSvg(), 340, 119); }
+void RegisterSymbolStrip() {
+  ui::RegisterSvgBitmap(kSymbolStripBitmap, StripSvg(), 340, 119);
+  ui::RegisterBitmapName("SYMBOLS_BG", kSymbolStripBitmap);
+}
+
+std::string SymbolButtonSvg(int s) {
+  // The symbol's 17 x 17 cell in black, centred on the 20 x 20 button glyph.
+  std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20' viewBox='0 0 20 20' shape-rendering='crispEdges'>"
+      "<path fill='#000000' d='";
+  for (int y = 0; y < kCell; ++y)
+    for (int x = 0; x < kCell; ++x)
+      if (SymbolPixel(s, x, y))
+        svg += "M" + std::to_string(x + 1) + " " + std::to_string(y + 1) + "h1v1h-1z";
+  return svg + "'/></svg>";
+}
 
 }  // namespace resources

@@ -41,13 +41,17 @@ void DrawSymbolBitmap(TMapWindow* window, ui::DC* dc, int x, int y, int symbol, 
   if (window != nullptr) DrawSymbolBitmap(window->SymbolStrip, dc, x, y, symbol, colour);
 }
 
-void AddSymbolMark(TMapWindow* /*window*/, int key, int colour) {
-  if (TheDatabase == nullptr) return;
+void AddSymbolMark(TMapWindow* window, int key, int colour) {
   double depth;
   {
     NavDataLock lock(NavDataMutex);
     depth = NavRecord.depth;
   }
+  AddSymbolMark(window, key, colour, depth);
+}
+
+void AddSymbolMark(TMapWindow* /*window*/, int key, int colour, double depth) {
+  if (TheDatabase == nullptr) return;
   ObjectBuffer = TObjectRecord{};
   ObjectBuffer.Type = kSymbol;
   ObjectBuffer.Id = TheDatabase->NewObjectId();

@@ -30,3 +30,5 @@ void DrawSymbolBitmap(TMapWindow* window, ui::DC* dc, int x, int y, int symbol, 
 // the event keys above. A symbol that cannot be stored (one already at that very position) is
 // dropped without a word. The window is the chart window (may be null).
 void AddSymbolMark(TMapWindow* window, int key, int colour);
+// The same with the depth (metres) given instead of the live one.
+void AddSymbolMark(TMapWindow* window, int key, int colour, double depth);

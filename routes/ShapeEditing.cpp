@@ -71,6 +71,15 @@ void StoreShape(const chart::GeoPoint& first, const chart::GeoPoint& second) {
 
 }  // namespace
 
+void StartExportAreaPick(TMapWindow& w) {
+  w.PathPointCounter = 0;
+  EditObjectType = 7;
+  LineEditState = 0;
+  EditBusy = 1;
+  CursorShapeRequest = 1;
+  NoModalDialog = 1;
+}
+
 void AddShapeElement(TMapWindow& w, int mode) {
   if (mode == 0 && w.PathPointCounter == 0) {
     mode = 2;

@@ -19,6 +19,11 @@ struct TShapeEditHooks {
 };
 extern TShapeEditHooks ShapeEditHooks;
 
+// The data page's choice of the export area on the chart: the next two clicks span the
+// rectangle (drawn as a rubber band from the first), which then goes to ExportArea and
+// TransferAreaStore while ExportAreaPending answers true, and ReopenTools is called.
+void StartExportAreaPick(TMapWindow& w);
+
 // mode 0: the mouse moved; 1: a click was counted in the window's PathPointCounter; 2: the
 // picture was redrawn. The first point is kept in the window's OverlayPoints[7] (chart units).
 void AddShapeElement(TMapWindow& w, int mode);

@@ -159,6 +159,11 @@ void SpliceRoute(int start, int end, int added) {
 
 }  // namespace
 
+void BeginObjectHitTest() {
+  PickDone = 0;
+  pickDistance = 1024.0;
+}
+
 void DbaseWin::ForEachObject(ui::DC* dc, int code) {
   PickDone = 0;
   pickDistance = 1024.0;
@@ -375,6 +380,8 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
     for (int i = 0; i < n && !objectEnded; ++i) {
       const TPointRecord& pt = points[i];
       const chart::GeoPoint g = StoreToChart(pt.Lat, pt.Lon);
+      // While a route is drawn or edited, a leg put in takes the lane of the point passed.
+      if (RouteEditState > 1 && type == kRoute) NewLegIndexDistance = pt.Value1;
       ++DrawnPointCount;
       if (code < 200 && type < 4 && (header.Count == 0 || header.Length == 0) && DrawnPointCount > 1)
         DrawnLength += chart::IPC(previous, g);

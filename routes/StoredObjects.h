@@ -77,6 +77,10 @@ extern uint8_t StoredObjectDeleted; // a symbol, circle or rectangle was deleted
 extern int32_t PreviousRouteCount;  // rows loaded before this route (appending)
 extern int32_t SelectedLinePointCount;
 
+// A hit test of one object by itself (DbaseWin::DrawObject with a pick code, outside a walk)
+// starts as a walk does: nothing found yet at any distance.
+void BeginObjectHitTest();
+
 // Chart position of a stored position (store units, 1/600000 degree).
 chart::GeoPoint StoreToChart(int32_t lat, int32_t lon);
 

@@ -7,7 +7,10 @@
 #include "navio/ParserLinks.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/DC.h"
+#include "chartwin/MapWindow.h"
 #include "routes/OverlayHost.h"
+#include "routes/PathEditing.h"
+#include "routes/ShapeEditing.h"
 #include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
@@ -68,6 +71,12 @@ void DrawUserData(ui::DC& dc) {
     db.ForEachObject(&dc, 107);
   }
   DrawOne(dc, kLine, SelectedLineId);
+  // The rubber bands start again from the last point placed, which the new view has moved.
+  if (TheMapWindow) {
+    if ((RouteEditState == 2 || LineEditState == 2) && TheMapWindow->PathPointCounter > 0)
+      AddPathPoint(*TheMapWindow, dc, 2);
+    if (EditObjectType > 5) AddShapeElement(*TheMapWindow, 2);
+  }
   if (SymbolFilterByTime || SymbolFilterByColour) db.ForEachObject(&dc, 105);
   StoredObjectDeleted = 0;
 }

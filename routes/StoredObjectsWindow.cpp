@@ -7,6 +7,7 @@
 #include "chartwin/ViewRotation.h"
 #include "platform/ui/DC.h"
 #include "routes/OverlayPrimitives.h"
+#include "routes/PathEditing.h"
 #include "routes/ShapeElements.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
@@ -30,18 +31,16 @@ class MapWindowObjects final : public StoredObjectWindow {
     if (TheMapWindow) TheMapWindow->PathPointCounter = count;
   }
   void DrawLeg(ui::DC& dc, chart::Point from, chart::Point to, int lanes, uint32_t indexDistance) override {
-    dc.MoveTo(from.x, from.y);
-    dc.LineTo(to.x, to.y);
-    if (lanes != 2 || indexDistance == 0 || PixelsPerNm <= 0.0) return;
-    // The lane: both sides of the leg at the index distance.
-    const double dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
-    if (len == 0.0) return;
-    const double off = indexDistance * 0.01 * PixelsPerNm;
-    const int ox = static_cast<int>(std::lround(-dy / len * off)), oy = static_cast<int>(std::lround(dx / len * off));
-    for (int side : {1, -1}) {
-      dc.MoveTo(from.x + side * ox, from.y + side * oy);
-      dc.LineTo(to.x + side * ox, to.y + side * oy);
-    }
+    if (!TheMapWindow) return;
+    // The arrow follows the measured bearing: the leg is measured before it is drawn, and the
+    // lane vector the measuring leaves is the chart window's, put back afterwards.
+    TMapWindow& w = *TheMapWindow;
+    const chart::Point kept = w.OverlayPoints[kLaneOffsetSlot];
+    w.OverlayPoints[kLaneOffsetSlot] = {};
+    MeasureScreenLeg(w, from.x, from.y, to.x, to.y, true, static_cast<int>(indexDistance));
+    const chart::Point lane = w.OverlayPoints[kLaneOffsetSlot];
+    DrawLegLine(w, dc, from.x, from.y, to.x, to.y, lane.x, lane.y, lanes == 2 ? kLegRoute : kLegMeasure);
+    w.OverlayPoints[kLaneOffsetSlot] = kept;
   }
   void DrawShapeElement(ui::DC& dc, chart::Point first, chart::Point second, int type, int colour) override {
     ::DrawShapeElement(dc, first.x, first.y, second.x, second.y, type, colour);

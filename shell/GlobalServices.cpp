@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/os/Event.h"
 #include "platform/os/MessageBox.h"
@@ -18,6 +20,9 @@ namespace {
 
 std::mutex servicesMutex;
 std::function<void(const char*)> statusSink;
+std::vector<std::string> pendingNotices;   // arrived before the sink
+constexpr size_t kPendingNoticesMax = 16;
+bool noticesShown = false;
 std::function<void(MainWindowShow)> showHandler;
 
 void ShowMainWindow(MainWindowShow how) {
@@ -49,6 +54,34 @@ void StatusMessage(const char* format, ...) {
 void SetStatusMessageSink(std::function<void(const char*)> sink) {
   std::lock_guard<std::mutex> lock(servicesMutex);
   statusSink = std::move(sink);
+}
+
+void StatusNotice(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::function<void(const char*)> sink;
+  {
+    std::lock_guard<std::mutex> lock(servicesMutex);
+    sink = statusSink;
+    if (!sink || !noticesShown) {
+      if (pendingNotices.size() < kPendingNoticesMax) pendingNotices.push_back(text);
+      return;
+    }
+  }
+  sink(text.c_str());
+}
+
+void ShowStatusNotices() {
+  std::function<void(const char*)> sink;
+  std::string pending;
+  {
+    std::lock_guard<std::mutex> lock(servicesMutex);
+    sink = statusSink;
+    if (!sink) return;
+    noticesShown = true;
+    for (const std::string& n : pendingNotices) pending += (pending.empty() ? "" : "; ") + n;
+    pendingNotices.clear();
+  }
+  if (!pending.empty()) sink(pending.c_str());
 }
 
 void MinimizeMainWindow() { ShowMainWindow(MainWindowShow::Minimized); }

@@ -3,12 +3,21 @@
 // line, minimising and maximising the main window, the one fatal-error path and switching
 // the machine off.
 #include <functional>
+#include <string>
 
 // Formats like printf into at most 999 characters and shows the text in the message area of
 // the status bar. Dropped while the frame has not installed its sink.
 void StatusMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The frame installs where the text goes (empty: dropped again).
 void SetStatusMessageSink(std::function<void(const char* text)> sink);
+// A message the navigator must see even when it arises before the chart is on the screen
+// (the start-up settings, the chart folder): kept until ShowStatusNotices, shown at once
+// after it. Also written to standard error, for a headless start.
+void StatusNotice(const std::string& text);
+// Shows the notices kept so far in the status line, one after the other in one text, and
+// from then on every notice at once. The chart timer calls it when the liability warning has
+// been answered, when the navigator first looks at the chart.
+void ShowStatusNotices();
 
 enum class MainWindowShow { Minimized, Maximized };
 void MinimizeMainWindow();

@@ -79,12 +79,9 @@ KavlonApp::KavlonApp() : ui::Application(WindowTitle) {
   PresLib = new chart::TPresLib(ChartDictionary, "INT1Pres", DictionaryFolder);
   ChartDictionary->SetPresentation(PresLib);
   HostTableValue = chart::_HosTable;
-  // Cells skipped while the database is built are reported before the status bar exists, so
-  // the engine's messages also go to standard error.
-  chart::SetChartStatusSink([](const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    StatusMessage("%s", message.c_str());
-  });
+  // Cells skipped while the database is built are reported before the status bar exists: the
+  // notices wait for it (and go to standard error as well).
+  chart::SetChartStatusSink([](const std::string& message) { StatusNotice(message); });
   ChartDb = new chart::TCm93Db(ChartDictionary, Cm93Root, static_cast<unsigned long>(ChartBufferSize), DictionaryFolder);
   // The cell list is read by the cell-limit display; the engine keeps it current with the cells.
   if (Cm93ChrList[0]) ChartDb->WriteChartCellList(Cm93ChrList);

@@ -1,10 +1,12 @@
 #include "shell/StartupSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/os/Clock.h"
 #include "platform/os/Event.h"
@@ -14,6 +16,7 @@
 #include "platform/os/Profile.h"
 #include "platform/os/WindowRegistry.h"
 #include "navio/SerialPorts.h"
+#include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SeabedGrid.h"
 
@@ -48,11 +51,28 @@ double Decimal(const char* text) {
   return v;
 }
 
+// A path read into its fixed-size global: cut to the global's size as before, but a cut path
+// names some other file or folder, so the navigator is told.
+void ReadPath(const char* section, const char* key, const char* def, char* out, int size) {
+  std::vector<char> whole(32768);
+  const int n = ReadString(section, key, def, whole.data(), static_cast<int>(whole.size()));
+  std::memcpy(out, whole.data(), static_cast<size_t>(std::min(n, size - 1)));
+  out[std::min(n, size - 1)] = 0;
+  if (n > size - 1)
+    StatusNotice(std::string("FEROLV.INI: ") + key + " er for lang (" + std::to_string(n) + " tegn, høyst " +
+                 std::to_string(size - 1) + ")");
+}
+
+// Distances of the vessel outline in metres: no hull is larger than this, and a value that a
+// float cannot hold would draw the own ship as nothing or as everything.
+constexpr double kMinOutlineMetres = 0.1;
+constexpr double kMaxOutlineMetres = 1000.0;
+
 float ReadDistance(const char* key, const char* def, float fallback) {
   char text[16] = {};
   ReadString("VESSEL", key, def, text, sizeof text);
   double v = Decimal(text);
-  return v > 0 ? static_cast<float>(v) : fallback;
+  return v > 0 ? static_cast<float>(std::clamp(v, kMinOutlineMetres, kMaxOutlineMetres)) : fallback;
 }
 
 bool CopyFits(char* out, size_t size, const std::string& text) {
@@ -215,18 +235,22 @@ bool LoadStartupSettings() {
   EnsureFolder("data");
   EnsureFolder("log");
 
+  // One pass over the file for all the reads below, however large it is.
+  os::ProfileReadScope oneRead(IniPath);
+
   // 3. Without a chart folder there is nothing to show.
-  if (ReadString("DIRECTORY", "CM93ROOT", "", Cm93Root, sizeof Cm93Root) == 0) {
+  ReadPath("DIRECTORY", "CM93ROOT", "", Cm93Root, sizeof Cm93Root);
+  if (Cm93Root[0] == 0) {
     os::MessageBox("ERROR", "ferolv.ini", kBoxFlags);
     return false;
   }
   // 4.-6.
-  ReadString("DIRECTORY", "CM93CHRLIST", Cm93Root, Cm93ChrList, sizeof Cm93ChrList);
+  ReadPath("DIRECTORY", "CM93CHRLIST", Cm93Root, Cm93ChrList, sizeof Cm93ChrList);
   char dbRoot[256] = {};
   ReadString("DIRECTORY", "DBROOT", "", dbRoot, sizeof dbRoot);
-  ReadString("DIRECTORY", "HELP", "", HelpCommand, sizeof HelpCommand);
-  ReadString("DICTIONARY", "CM93ATTR.DIC", "CM93ATTR.DIC", DictionaryFolder, sizeof DictionaryFolder);
-  ReadString("DICTIONARY", "TIDES", "", TidesPath, sizeof TidesPath);
+  ReadPath("DIRECTORY", "HELP", "", HelpCommand, sizeof HelpCommand);
+  ReadPath("DICTIONARY", "CM93ATTR.DIC", "CM93ATTR.DIC", DictionaryFolder, sizeof DictionaryFolder);
+  ReadPath("DICTIONARY", "TIDES", "", TidesPath, sizeof TidesPath);
 
   // 7.
   char suffix[9] = {};
@@ -240,7 +264,7 @@ bool LoadStartupSettings() {
   {
     char text[16] = {};
     ReadString("VESSEL", "Sounder", "0", text, sizeof text);
-    VesselOutline.SounderDistance = static_cast<float>(Decimal(text));
+    VesselOutline.SounderDistance = static_cast<float>(std::clamp(Decimal(text), -kMaxOutlineMetres, kMaxOutlineMetres));
   }
   ComputeVesselOutline();
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,31 @@ constexpr const char* kStreamCaption = "FEROLV.DAT";
 constexpr int64_t kDisketteBytes = 1457664;
 constexpr int64_t kDisketteZipMax = 1450000;
 constexpr int kNoteWriteMax = 4792;
-// A transfer stream larger than this is not an archive of ours: it is refused rather than
-// allowed to fill the disk.
+// A transfer stream holds a database's records once each, so it is never much larger than
+// the database it came from: a member that unpacks to more than a few times our own (and
+// more than any station's plausible store) is a zip bomb, refused before it fills the disk
+// the database and the track recording live on. Room for the restored records is kept.
+constexpr uint64_t kStreamFloor = 256ull << 20;
 constexpr uint64_t kStreamMax = 1ull << 30;
+constexpr uint64_t kStreamTimesDatabase = 4;
+constexpr uint64_t kKeepFreeAfterUnpack = 64ull << 20;
+
+uint64_t DatabaseBytes() {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (const auto& name : DbFileNames) {
+    const std::string base = os::MapPath(name);
+    for (const char* suffix : {"", ".idx", "-wal"}) {
+      const auto size = std::filesystem::file_size(base + suffix, ec);
+      if (!ec) total += size;
+    }
+  }
+  return total;
+}
+
+uint64_t StreamLimit() {
+  return std::min(kStreamMax, std::max(kStreamFloor, kStreamTimesDatabase * DatabaseBytes()));
+}
 
 enum class Medium { Zip, List, Diskette };
 
@@ -347,24 +371,33 @@ bool KindChosen(uint16_t type, const ListImportChoice& c) {
   }
 }
 
-void RestoreObjects(std::FILE* in, const ListImportChoice& c, bool area, TransferCounts& n) {
+// False when the stream proved damaged.
+bool RestoreObjects(std::FILE* in, const ListImportChoice& c, bool area, TransferCounts& n) {
   StreamObject o;
   for (;;) {
     ReadResult r = ReadObject(in, o);
-    if (r == ReadResult::End) return;
+    if (r == ReadResult::End) return true;
     if (r == ReadResult::BadType || r == ReadResult::Truncated) {
       StopBox("Error file type or password !", "Check file !");
-      return;
+      return false;
     }
     if (r == ReadResult::BadNote) {
       StopBox("Error info-len !", kStreamCaption);
-      return;
+      return false;
     }
     if (o.header.Type == 4) {
       ++n.errors;
       continue;
     }
     if ((area && !InStoreArea(o.header)) || !KindChosen(o.header.Type, c)) continue;
+    bool possible = OnEarth(o.header.Lat, o.header.Lon) &&
+                    (o.header.Type < kCircleZone || OnEarth(o.header.Lat2, o.header.Lon2));
+    for (const TPointRecord& p : o.points) possible = possible && OnEarth(p.Lat, p.Lon);
+    if (!possible) {
+      o.header.Name[sizeof o.header.Name - 1] = 0;
+      RefuseImpossiblePosition(n, o.header.Type, o.header.Name, 0);
+      continue;
+    }
     ObjectBuffer = o.header;
     ObjectBuffer.Reserved = 0;
     ObjectBuffer.Name[sizeof ObjectBuffer.Name - 1] = 0;   // readers take the name as a C string
@@ -419,7 +452,9 @@ int Import(const ListImportChoice& c, Medium medium) {
       os::MessageBox("Ingen data tilgjengelig !", "Ferolund backup diskette", os::MB_OK | os::MB_ICONSTOP | os::MB_TASKMODAL);
       return 1;
     }
-    int rc = zipfile::Unpack({copy, "ferolv.dat", stream, Password(), kStreamMax});
+    zipfile::UnpackRequest unpack{copy, "ferolv.dat", stream, Password(), StreamLimit()};
+    unpack.keepFree = kKeepFreeAfterUnpack;
+    int rc = zipfile::Unpack(unpack);
     if (rc != zipfile::kOk) {
       StopBox("Error un-zip !", kStreamCaption);
       return 1;
@@ -430,9 +465,16 @@ int Import(const ListImportChoice& c, Medium medium) {
   if (streamFresh && (medium == Medium::Zip || objects)) {
     if (std::FILE* in = std::fopen(stream.c_str(), "rb")) {
       opened = true;
-      if (c.depths) RestoreDepths(in, c.area, n);
-      else if (TheDatabase) RestoreObjects(in, c, c.area, n);
+      bool whole = true;
+      if (c.depths) {
+        RestoreDepths(in, c.area, n);
+        whole = !n.depthRefused;
+      } else if (TheDatabase) {
+        whole = RestoreObjects(in, c, c.area, n);
+      }
       std::fclose(in);
+      // What a damaged archive unpacked to is of no further use and may be large.
+      if (!whole) std::remove(stream.c_str());
     }
   }
   if (medium != Medium::Zip && !n.depthRefused) {
@@ -450,6 +492,14 @@ int Import(const ListImportChoice& c, Medium medium) {
     std::snprintf(text, sizeof text, "tracks:%d routes:%d symbols:%d lines:%d error:%d", n.tracks, n.routes, n.symbols,
                   n.lines, n.errors);
   os::MessageBox(text, "Transfered", os::MB_OK | os::MB_ICONINFORMATION | os::MB_TASKMODAL);
+  if (!n.notices.empty()) {
+    // One box for the whole list, however many objects it names.
+    constexpr size_t kShown = 10;
+    std::string notice;
+    for (size_t i = 0; i < n.notices.size() && i < kShown; ++i) notice += n.notices[i] + "\n";
+    if (n.notices.size() > kShown) notice += "... og " + std::to_string(n.notices.size() - kShown) + " til\n";
+    os::MessageBox(notice, "Check file !", os::MB_OK | os::MB_ICONEXCLAMATION | os::MB_TASKMODAL);
+  }
   return 1;
 }
 

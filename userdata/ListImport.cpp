@@ -11,6 +11,7 @@
 #include "platform/chart/GeoTypes.h"
 #include "platform/isam/Isam.h"
 #include "platform/os/MessageBox.h"
+#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"
 #include "userdata/BackupFiles.h"
@@ -24,10 +25,49 @@ constexpr int32_t kSplitLatitude = 54000000;   // 90 degrees: the next point sta
 constexpr int32_t kPolarLatitude = 51000000;   // 85 degrees: points from here on are left out
 constexpr int kNameMax = 29;
 
-int32_t StoreUnits(long degrees, double minutes, const char* hemisphere, char negative) {
-  double v = static_cast<double>(degrees) * 600000.0 + std::trunc(minutes * 10000.0 + 1e-3);
-  int32_t u = static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
-  return hemisphere[0] == negative ? -u : u;
+constexpr int32_t kWorldLatitude = 54000000;    // 90 degrees in store units
+constexpr int32_t kWorldLongitude = 108000000;  // 180 degrees
+// A point number is 16 bits, and the point key orders it as a signed number, so that an
+// object's walk from its lowest key meets numbers above 32767 first: an object of more
+// points than that is stored in parts.
+constexpr size_t kMaxPoints = 32767;
+
+// Degrees and minutes to store units; false when they name no place on earth (other
+// equipment's bad minutes, "nan"), which is then never stored.
+bool StoreUnits(long degrees, double minutes, const char* hemisphere, char negative, int32_t limit, int32_t& out) {
+  if (!std::isfinite(minutes)) return false;
+  const double v = static_cast<double>(degrees) * 600000.0 + std::trunc(minutes * 10000.0 + 1e-3);
+  if (!(std::abs(v) <= limit)) return false;
+  const int32_t u = static_cast<int32_t>(v);
+  out = hemisphere[0] == negative ? -u : u;
+  return true;
+}
+
+// A length, depth or index value of the list as a 16-bit record field.
+uint16_t Word(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
+}
+
+const char* KindName(uint16_t type) {
+  switch (type) {
+    case kTrack: return "Spor";
+    case kRoute: return "Rute";
+    case kLine: return "Linje";
+    case kCircleZone: return "Sirkel";
+    case kRectangle: return "Rektangel";
+  }
+  return "Symbol";
+}
+
+std::string Titled(uint16_t type, const char* name) {
+  std::string t = KindName(type);
+  if (name[0]) t += " \"" + Cp1252ToUtf8(std::string(name, strnlen(name, kNameMax))) + "\"";
+  return t;
+}
+
+void Refuse(TransferCounts& counts, uint16_t type, const char* name, int lineNumber) {
+  RefuseImpossiblePosition(counts, type, name, lineNumber);
 }
 
 int ListColour(int code) {
@@ -60,6 +100,8 @@ int SymbolCode(int code) {
 class ListReader {
  public:
   explicit ListReader(std::FILE* in) : in_(in) {}
+  // The number (from 1) of the line last handed out.
+  int LineNumber() const { return held_ ? number_ - 1 : number_; }
   bool Next(char* line, bool& hadEnd) {
     if (held_) {
       held_ = false;
@@ -79,6 +121,7 @@ class ListReader {
       if (n < kLineMax) line[n++] = static_cast<char>(c);
     }
     if (!any) return false;
+    ++number_;
     if (n > 0 && line[n - 1] == '\r') --n;
     line[n] = 0;
     // Code page 865 capitals Æ, Ø, Å to their single-byte codes, past the fixed fields.
@@ -98,6 +141,7 @@ class ListReader {
 
  private:
   std::FILE* in_;
+  int number_ = 0;
   bool held_ = false, heldEnd_ = false;
   char heldLine_[kLineMax + 1] = {};
 };
@@ -170,7 +214,7 @@ void WritePoint(int32_t owner, uint16_t number, int32_t lat, int32_t lon, int32_
   PointBuffer.Lat = lat;
   PointBuffer.Lon = lon;
   PointBuffer.Time = time;
-  auto word = [](double v) { return static_cast<uint16_t>(std::clamp(std::lround(v), 0L, 65535L)); };
+  auto word = [](double v) { return Word(std::round(v)); };
   if (type == kTrack) PointBuffer.Value4 = PointBuffer.Value5 = word(valueB * 10.0);
   else if (type == kRoute) PointBuffer.Value1 = PointBuffer.Value2 = word(valueB);
   TheDatabase->WritePointRecord();
@@ -182,14 +226,26 @@ bool ParseDepth(const char* line, int32_t& x, int32_t& y, float& metres) {
   char ns[2], ew[2];
   if (std::sscanf(line, "%*6s%f%2ld%f%1s%3ld%f%1s", &metres, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew) != 7) return false;
   double lat = latDeg + latMin / 60.0, lon = lonDeg + lonMin / 60.0;
+  if (!(std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0)) return false;
   if (ns[0] == 'S') lat = -lat;
   if (ew[0] == 'W') lon = -lon;
   x = chart::deg2nrm(lon);
   y = chart::deg2nrm(lat);
-  return std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0;
+  return true;
 }
 
 }  // namespace
+
+bool OnEarth(int32_t lat, int32_t lon) {
+  return lat >= -kWorldLatitude && lat <= kWorldLatitude && lon >= -kWorldLongitude && lon <= kWorldLongitude;
+}
+
+void RefuseImpossiblePosition(TransferCounts& counts, uint16_t type, const char* name, int lineNumber) {
+  ++counts.errors;
+  std::string text = Titled(type, name) + " ikke lagret: umulig posisjon";
+  if (lineNumber > 0) text += " (linje " + std::to_string(lineNumber) + ")";
+  counts.notices.push_back(text);
+}
 
 int BlankCommas(int n, char* line) {
   int i = 0, done = 0;
@@ -201,7 +257,7 @@ int BlankCommas(int n, char* line) {
   return i;
 }
 
-float ParsePointLine(int* valueA, int32_t* latitude, int32_t* longitude, char* line, bool* ok) {
+float ParsePointLine(int* valueA, int32_t* latitude, int32_t* longitude, char* line, bool* ok, bool* possible) {
   BlankCommas(6, line);
   char tag[8];
   long latDeg = 0, lonDeg = 0;
@@ -211,9 +267,14 @@ float ParsePointLine(int* valueA, int32_t* latitude, int32_t* longitude, char* l
   // Minutes are read in double: in single precision 30.123' would land a unit short.
   int got = std::sscanf(line, "%6s%d%2ld%lf%1s%3ld%lf%1s%f", tag, valueA, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew, &valueB);
   if (ok) *ok = got >= 8;
+  if (possible) *possible = false;
   if (got < 8) return 0;
-  *latitude = StoreUnits(latDeg, latMin, ns, 'S');
-  *longitude = StoreUnits(lonDeg, lonMin, ew, 'W');
+  if (!StoreUnits(latDeg, latMin, ns, 'S', kWorldLatitude, *latitude) ||
+      !StoreUnits(lonDeg, lonMin, ew, 'W', kWorldLongitude, *longitude) || (got >= 9 && !std::isfinite(valueB))) {
+    *latitude = *longitude = 0;
+    return 0;
+  }
+  if (possible) *possible = true;
   return got >= 9 ? valueB : 0;
 }
 
@@ -254,6 +315,8 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
     }
     if (const char* at = std::strstr(line, "$PFRXS")) {
       lastAdded = false;
+      const int recordLine = reader.LineNumber();
+      int badLine = recordLine;
       char* rec = line + (at - line);
       int textAt = BlankCommas(7, rec);
       char tag[8], ns[2], ew[2];
@@ -263,15 +326,15 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
       if (std::sscanf(rec, "%6s%d%d%2ld%lf%1s%3ld%lf%1s", tag, &code, &colour, &latDeg, &latMin, ns, &lonDeg, &lonMin, ew) != 9)
         continue;
       TObjectRecord o{};
-      o.Lat = StoreUnits(latDeg, latMin, ns, 'S');
-      o.Lon = StoreUnits(lonDeg, lonMin, ew, 'W');
+      bool possible = StoreUnits(latDeg, latMin, ns, 'S', kWorldLatitude, o.Lat) &&
+                      StoreUnits(lonDeg, lonMin, ew, 'W', kWorldLongitude, o.Lon);
       o.Colour = static_cast<uint16_t>(ListColour(colour));
       const char* text = rec + textAt;
       o.Type = code == 20 ? kLine : code == 21 ? kRectangle : code == 22 ? kCircleZone : kSymbol;
       if (o.Type == kSymbol) o.Count = static_cast<uint16_t>(SymbolCode(code));
       if (o.Type == kSymbol && text[0] == '@') {
         std::strcpy(o.Name, "@");
-        o.Length = static_cast<uint16_t>(std::clamp(std::atof(text + 1) * 10.0, 0.0, 65535.0));
+        o.Length = Word(std::atof(text + 1) * 10.0);
         o.Time = static_cast<int32_t>(fileTime);
       } else {
         NameAndTime(text, o, fileTime);
@@ -286,27 +349,27 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
           }
           int32_t lat, lon;
           int a;
-          bool ok = false;
-          if (std::strstr(line, "$PFRXP")) ParsePointLine(&a, &lat, &lon, std::strstr(line, "$PFRXP"), &ok);
+          bool ok = false, onEarth = false;
+          if (std::strstr(line, "$PFRXP")) ParsePointLine(&a, &lat, &lon, std::strstr(line, "$PFRXP"), &ok, &onEarth);
           if (!ok) {
             reader.PutBack(line, hadEnd);
             complete = false;
             break;
           }
+          if (possible && !onEarth) badLine = reader.LineNumber();
+          possible = possible && onEarth;
           (k == 0 ? o.Lat : o.Lat2) = lat;
           (k == 0 ? o.Lon : o.Lon2) = lon;
         }
         if (!complete) continue;
       }
-      if (!chosen) continue;
-      ObjectBuffer = o;
-      if (!AddWithRetry(retry)) continue;
-      lastAdded = true;
-      if (code < 20) ++counts.symbols;
-      else ++counts.lines;
+      // A line's points are read in any case, so that they are never taken as records.
+      struct LinePoint {
+        int32_t lat, lon;
+        float b;
+      };
+      std::vector<LinePoint> points;
       if (o.Type == kLine) {
-        const int32_t owner = LastAddedId;
-        uint16_t number = 1;
         while (reader.Next(line, hadEnd)) {
           char* p = std::strstr(line, "$PFRXP");
           if (!p) {
@@ -315,11 +378,38 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
           }
           int32_t lat, lon;
           int a;
-          bool ok = false;
-          float b = ParsePointLine(&a, &lat, &lon, p, &ok);
-          if (ok && ValidPoint(lat, lon)) WritePoint(owner, number++, lat, lon, o.Time, kLine, b);
+          bool ok = false, onEarth = false;
+          float b = ParsePointLine(&a, &lat, &lon, p, &ok, &onEarth);
+          if (!ok) continue;
+          if (!onEarth) {
+            if (possible) badLine = reader.LineNumber();
+            possible = false;
+          } else if (ValidPoint(lat, lon)) {
+            points.push_back({lat, lon, b});
+          }
         }
       }
+      if (!chosen) continue;
+      if (!possible) {
+        Refuse(counts, o.Type, o.Name, badLine);
+        continue;
+      }
+      if (points.size() > kMaxPoints) {
+        // A line is drawn from its stored points only: the rest would be lost silently.
+        char text[120];
+        std::snprintf(text, sizeof text, " ikke lagret: %zu punkter, høyst %zu (linje %d)", points.size(), kMaxPoints,
+                      recordLine);
+        counts.notices.push_back(Titled(o.Type, o.Name) + text);
+        ++counts.errors;
+        continue;
+      }
+      ObjectBuffer = o;
+      if (!AddWithRetry(retry)) continue;
+      lastAdded = true;
+      if (code < 20) ++counts.symbols;
+      else ++counts.lines;
+      uint16_t number = 1;
+      for (const LinePoint& p : points) WritePoint(LastAddedId, number++, p.lat, p.lon, o.Time, kLine, p.b);
       continue;
     }
     const char* tr = std::strstr(line, "$PFRXT");
@@ -334,13 +424,56 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
       if (std::sscanf(rec, "%6s%f", tag, &length) < 1) continue;
       TObjectRecord o{};
       o.Type = type;
-      o.Length = static_cast<uint16_t>(std::clamp(static_cast<double>(length) * 10.0, 0.0, 65535.0));
+      o.Length = Word(static_cast<double>(length) * 10.0);
       o.Colour = 2;
       NameAndTime(rec + textAt, o, fileTime);
       const bool chosen = type == kTrack ? choice.tracks : choice.routes;
-      bool started = false, stored = false;
-      int32_t owner = 0;
-      uint16_t number = 1;
+      // The points of one object (up to a point at the split latitude or the end of the run),
+      // gathered first: an impossible one refuses the object before anything of it is stored.
+      struct Pending {
+        int32_t lat, lon;
+        float b;
+      };
+      std::vector<Pending> points;
+      int firstA = 0, objectLine = 0, badLine = 0;
+      bool possible = true;
+      auto store = [&] {
+        if (chosen && !possible) Refuse(counts, type, o.Name, badLine);
+        if (!chosen || !possible || points.empty()) {
+          points.clear();
+          possible = true;
+          return;
+        }
+        // More points than a point number counts go into further objects of the same name,
+        // each beginning where the one before ended, so that the line stays unbroken.
+        size_t from = 0, parts = 0;
+        while (from < points.size()) {
+          const size_t to = std::min(points.size(), from + kMaxPoints);
+          ObjectBuffer = o;
+          ObjectBuffer.Lat = points[from].lat;
+          ObjectBuffer.Lon = points[from].lon;
+          if (type == kTrack) ObjectBuffer.Colour = static_cast<uint16_t>(ListColour(firstA));
+          if (AddObjectRecord()) {
+            lastAdded = true;
+            ++parts;
+            if (type == kTrack) ++counts.tracks;
+            else ++counts.routes;
+            uint16_t number = 1;
+            const int32_t owner = LastAddedId;
+            for (size_t i = from; i < to; ++i)
+              WritePoint(owner, number++, points[i].lat, points[i].lon, o.Time, type, points[i].b);
+          }
+          if (to == points.size()) break;
+          from = to - 1;
+        }
+        if (parts > 1) {
+          char text[160];
+          std::snprintf(text, sizeof text, ": %zu punkter, lagret i %zu deler (høyst %zu punkter hver, linje %d)",
+                        points.size(), parts, kMaxPoints, objectLine);
+          counts.notices.push_back(Titled(type, o.Name) + text);
+        }
+        points.clear();
+      };
       while (reader.Next(line, hadEnd)) {
         char* p = std::strstr(line, "$PFRXP");
         if (!p) {
@@ -349,31 +482,26 @@ bool ImportListFile(const std::string& path, const ListImportChoice& choice, Tra
         }
         int32_t lat, lon;
         int a = 0;
-        bool ok = false;
-        float b = ParsePointLine(&a, &lat, &lon, p, &ok);
+        bool ok = false, onEarth = false;
+        float b = ParsePointLine(&a, &lat, &lon, p, &ok, &onEarth);
         if (!ok) continue;
+        if (!onEarth) {
+          if (possible) badLine = reader.LineNumber();
+          possible = false;
+          continue;
+        }
         if (lat == kSplitLatitude) {
-          started = stored = false;
+          store();
           continue;
         }
         if (!ValidPoint(lat, lon)) continue;
-        if (!started) {
-          started = true;
-          number = 1;
-          ObjectBuffer = o;
-          ObjectBuffer.Lat = lat;
-          ObjectBuffer.Lon = lon;
-          if (type == kTrack) ObjectBuffer.Colour = static_cast<uint16_t>(ListColour(a));
-          stored = chosen && AddObjectRecord();
-          if (stored) {
-            owner = LastAddedId;
-            lastAdded = true;
-            if (type == kTrack) ++counts.tracks;
-            else ++counts.routes;
-          }
+        if (points.empty()) {
+          firstA = a;
+          objectLine = reader.LineNumber();
         }
-        if (stored) WritePoint(owner, number++, lat, lon, o.Time, type, b);
+        points.push_back({lat, lon, b});
       }
+      store();
       continue;
     }
     if (std::strstr(line, "$PFRXI")) {

@@ -117,6 +117,9 @@ void AddSoundingLocked(int32_t level, int32_t cellSize, float metres) {
   TSeabedLevel& s = SeabedLevels[level];
   const chart::GeoPoint p = TransducerPosition;
   const float scale = SeabedLonScale;
+  // Within a hundredth of a degree of a pole a block would be wider than the whole circle:
+  // its cells have no longitude a chart can show, so nothing is stored there.
+  if (!(scale <= kMaxSeabedLonScale)) return;
   const int32_t row = SeabedBlockRow(p.y);
   const int32_t column = SeabedBlockColumn(p.x, scale);
 
@@ -182,7 +185,11 @@ int32_t SeabedBlockColumn(int32_t x, float scale) {
 chart::GeoPoint SeabedCellCentre(int32_t row, int32_t column, int x, int y) {
   const float scale = ComputeSeabedLonScale(row, true);
   const double lon = column * BlockWidth(scale) + x * 2000.0 * scale + 1000.0 * scale;
-  return {static_cast<int32_t>(std::trunc(lon)), row * kSeabedBlockUnits + y * 2000 + 1000};
+  const double lat = static_cast<double>(row) * kSeabedBlockUnits + y * 2000.0 + 1000.0;
+  // A stored block no chart position can name (a damaged record, a row beyond the pole)
+  // gives the nearest representable point, which no view contains.
+  auto saturate = [](double v) { return static_cast<int32_t>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0)); };
+  return {saturate(lon), saturate(lat)};
 }
 
 void AddSounding(int32_t level, int32_t cellSize, float metres) {

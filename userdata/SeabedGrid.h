@@ -16,6 +16,9 @@
 #include "platform/chart/GeoTypes.h"
 
 constexpr int32_t kSeabedBlockUnits = 512000;   // latitude span of a block
+// The largest longitude stretch of a block row that keeps a block within the whole circle
+// (2^32 chart units).
+constexpr float kMaxSeabedLonScale = 4294967296.0f / kSeabedBlockUnits;
 constexpr int kSeabedCellsPerSide = 256;
 constexpr int kSeabedLevels = 4;
 constexpr int kSeabedRecordMax = 6 + 5 * kSeabedCellsPerSide * kSeabedCellsPerSide;   // 327686

@@ -3,7 +3,9 @@
 // recording straight into the database, and the saving of the ring and of target trails as
 // stored tracks. The DbaseWin members live in TrackRecording.cpp; the ring arrays are
 // declared with the settings record that carries them. GUI thread.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/chart/GeoTypes.h"
 
@@ -25,3 +27,15 @@ extern StoredObjectInfoDialogFn StoredObjectInfoDialog;
 int TrackRingPointCount();
 // Every slot empty, the next fix into slot 0.
 void ClearTrackRing();
+
+// A measured value (already in the field's unit) for a 16-bit field of a track point or ring
+// slot: cut to a whole number and held to what the field can take, so that a depth beyond
+// 6553.5 m reads as the deepest the field holds and a value that is no number as 0.
+template <typename Field>
+Field TrackFieldValue(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double v = std::trunc(value);
+  if (v <= std::numeric_limits<Field>::min()) return std::numeric_limits<Field>::min();
+  if (v >= std::numeric_limits<Field>::max()) return std::numeric_limits<Field>::max();
+  return static_cast<Field>(v);
+}

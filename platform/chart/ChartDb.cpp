@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include "platform/chart/CellCache.h"
 #include "platform/chart/CellData.h"
@@ -98,6 +99,7 @@ TCm93Db::TCm93Db(TGdbDictionary& dictionary, const char* root, unsigned long buf
   // Every base cell (*.000, any case) at any depth below the root; unreadable folders are
   // passed over.
   std::vector<std::string> bases;
+  if (!root_.empty() && !fs::is_directory(root_, ec)) ChartStatus("Kartmappe finnes ikke: " + root_);
   if (!root_.empty() && fs::is_directory(root_, ec)) {
     fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
@@ -128,16 +130,17 @@ void TCm93Db::AddCell(const std::string& base) {
   {
     std::error_code ec;
     const fs::path b(base);
-    int highest = 0;
+    std::set<int> beyond;   // numbers of the update files that cannot be applied
     for (const auto& e : fs::directory_iterator(b.parent_path(), ec)) {
       const std::string ext = e.path().extension().string();
       if (ext.size() != 4 || Lower(e.path().stem().string()) != Lower(b.stem().string())) continue;
       if (!std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-      highest = std::max(highest, std::atoi(ext.c_str() + 1));
+      const int number = std::atoi(ext.c_str() + 1);
+      if (number > static_cast<int>(updates.size())) beyond.insert(number);
     }
-    if (highest > static_cast<int>(updates.size())) {
+    if (!beyond.empty()) {
       ChartStatus("Kartcelle " + b.filename().string() + ": oppdatering " + std::to_string(updates.size() + 1) +
-                  " mangler, " + std::to_string(highest - static_cast<int>(updates.size())) + " ikke brukt");
+                  " mangler, " + std::to_string(beyond.size()) + " ikke brukt");
     }
   }
   CellData cell;

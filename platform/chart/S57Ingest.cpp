@@ -197,6 +197,21 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
     error = std::move(why);
     return r;
   };
+  if (!ds && updates > 0) {
+    // The driver answers a failed update as if the cell were none: see whether the cell
+    // itself reads, so that the navigator is told which of the two is wrong.
+    const std::vector<std::string> failures = errors.failures;
+    const char* const plain[] = {"UPDATES=NO", "RETURN_LINKAGES=ON", "LNAM_REFS=ON", "SPLIT_MULTIPOINT=OFF",
+                                 "RECODE_BY_DSSI=YES", "RETURN_PRIMITIVES=OFF", nullptr};
+    if (GDALDatasetH base = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, allowed, plain, nullptr)) {
+      GDALClose(base);
+      std::string why = updates == 1 ? std::string("oppdatering 1 kan ikke brukes")
+                                     : "en av oppdateringene 1 til " + std::to_string(updates) + " kan ikke brukes";
+      if (!failures.empty()) why += " (" + failures.front() + ")";
+      return fail(IngestResult::kUnreadable, why);
+    }
+    errors.failures = failures;
+  }
   if (!ds) return fail(IngestResult::kNotS57, errors.failures.empty() ? "ikke S-57" : errors.failures.front());
 
   out = CellData{};

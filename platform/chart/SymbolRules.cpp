@@ -33,6 +33,15 @@ SoundingFigure FormatSounding(double value) {
   return f;
 }
 
+bool ContourLabel(double value, char* out, int size) {
+  // Deeper than any sea in feet, with room: beyond it the value is damage, not depth.
+  constexpr double kDeepest = 99999.0;
+  if (size > 0) out[0] = 0;
+  if (!std::isfinite(value) || std::fabs(value) > kDeepest || size <= 0) return false;
+  std::snprintf(out, static_cast<size_t>(size), " %d ", static_cast<int>(std::trunc(value)));
+  return true;
+}
+
 SectorSpan LightSector(double sectr1, double sectr2) {
   SectorSpan s;
   double a = std::fmod(sectr1 + 180.0, 360.0);

@@ -23,6 +23,11 @@ struct SoundingFigure {
 };
 SoundingFigure FormatSounding(double value);
 
+// The label of a depth contour, " %d " of its value cut to whole units; false (no label, the
+// line is still drawn) for a value no contour can have, which a damaged cell may give (an
+// infinite or huge VALDCO has no integer to print).
+bool ContourLabel(double value, char* out, int size);
+
 // SCAMIN: an object is shown only at display scales of 1:scamin or larger. A missing or
 // non-positive scamin shows the object at every scale.
 inline bool ScaminAllows(double displayScale, double scamin) {

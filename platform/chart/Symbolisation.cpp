@@ -306,8 +306,7 @@ void EngineDepthContour(TMapContext* ctx, GdbObject* o, MapObject* g) {
   }
   TStyledLine s;
   char label[32];
-  std::snprintf(label, sizeof label, " %d ", static_cast<int>(v));
-  s.addText(TStyledLine::kTextAlong, _anSp57ColorsMap[kCmContourLabel], label);
+  if (ContourLabel(v, label, sizeof label)) s.addText(TStyledLine::kTextAlong, _anSp57ColorsMap[kCmContourLabel], label);
   s.addLine(_anSp57ColorsMap[kCmContour], 400, width);
   prComplexLine(ctx, g, &s);
 }

@@ -5,7 +5,11 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/os/Paths.h"
 
@@ -21,17 +25,82 @@ struct Section {
   std::vector<Entry> entries;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
+std::string LowerText(const std::string& s) {
+  std::string l(s);
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
 }
 
-bool SameText(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
+struct ParsedFile {
+  std::vector<Section> sections;
+  std::unordered_map<std::string, size_t> firstSection;  // lower-cased name -> first section
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// One pass over the bytes, with no copy of a line but the names and values kept.
+std::shared_ptr<const ParsedFile> Parse(std::ifstream& in) {
+  auto parsed = std::make_shared<ParsedFile>();
+  std::vector<Section>& sections = parsed->sections;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string_view rest(text);
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view t = Trim(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (t.empty() || t[0] == ';') continue;
+    if (t[0] == '[') {
+      const size_t close = t.find(']');
+      const std::string name(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      parsed->firstSection.emplace(LowerText(name), sections.size());
+      sections.push_back({name, {}});
+      continue;
+    }
+    if (sections.empty()) continue;  // keys before any section belong to none
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view value = Trim(t.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    sections.back().entries.push_back({std::string(Trim(t.substr(0, eq))), std::string(value)});
+  }
+  return parsed;
+}
+
+// The file held by the innermost ProfileReadScope of this thread, if any.
+struct HeldFile {
+  std::string path;
+  std::shared_ptr<const ParsedFile> parsed;
+};
+thread_local std::vector<HeldFile> heldFiles;
+
+// The whole file, parsed again on every read outside a read scope: the palette is read once
+// per scheme, and a cache kept beyond a scope would only add staleness.
+std::shared_ptr<const ParsedFile> ParseFile(const char* fileName) {
+  static const auto empty = std::make_shared<const ParsedFile>();
+  if (!fileName) return empty;
+  const std::string path = MapPath(fileName);
+  for (auto it = heldFiles.rbegin(); it != heldFiles.rend(); ++it)
+    if (it->path == path) return it->parsed;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return empty;
+  return Parse(in);
+}
+
+const Section* FindSection(const ParsedFile& file, const char* name) {
+  if (!name) return nullptr;
+  auto it = file.firstSection.find(LowerText(name));
+  return it == file.firstSection.end() ? nullptr : &file.sections[it->second];
+}
+
+bool SameText(const std::string& a, const char* b, size_t n) {
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
@@ -39,47 +108,13 @@ bool SameText(const std::string& a, const char* b) {
   return true;
 }
 
-// The whole file, parsed again on every read: the program reads its settings once at start
-// and the palette once per scheme, so a cache would only add staleness.
-std::vector<Section> ParseFile(const char* fileName) {
-  std::vector<Section> sections;
-  if (!fileName) return sections;
-  std::ifstream in(MapPath(fileName), std::ios::binary);
-  if (!in) return sections;
-  std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    first = false;
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == ';') continue;
-    if (t[0] == '[') {
-      size_t close = t.find(']');
-      std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-      sections.push_back({name, {}});
-      continue;
-    }
-    if (sections.empty()) continue;  // keys before any section belong to none
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    std::string value = Trim(t.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    sections.back().entries.push_back({Trim(t.substr(0, eq)), value});
-  }
-  return sections;
-}
-
-const Section* FindSection(const std::vector<Section>& sections, const char* name) {
-  for (const auto& s : sections)
-    if (SameText(s.name, name)) return &s;
-  return nullptr;
-}
-
+// A plain walk: a section is looked up a few times per start, and an index of every key of a
+// large file would cost more to build than the walks it saves.
 const Entry* FindEntry(const Section* section, const char* key) {
-  if (!section) return nullptr;
+  if (!section || !key) return nullptr;
+  const size_t n = std::strlen(key);
   for (const auto& e : section->entries)
-    if (SameText(e.key, key)) return &e;
+    if (SameText(e.key, key, n)) return &e;
   return nullptr;
 }
 
@@ -119,26 +154,33 @@ int CopyList(const std::vector<std::string>& names, char* out, int size) {
 
 std::vector<std::string> UniqueNames(std::vector<std::string> names) {
   std::vector<std::string> unique;
-  for (auto& n : names) {
-    bool seen = false;
-    for (const auto& u : unique)
-      if (SameText(u, n.c_str())) seen = true;
-    if (!seen) unique.push_back(std::move(n));
-  }
+  std::unordered_set<std::string> seen;
+  for (auto& n : names)
+    if (seen.insert(LowerText(n)).second) unique.push_back(std::move(n));
   return unique;
 }
 
 }  // namespace
 
+ProfileReadScope::ProfileReadScope(const std::string& fileName) {
+  const std::string path = MapPath(fileName);
+  std::shared_ptr<const ParsedFile> parsed = std::make_shared<const ParsedFile>();
+  std::ifstream in(path, std::ios::binary);
+  if (in) parsed = Parse(in);
+  heldFiles.push_back({path, std::move(parsed)});
+}
+
+ProfileReadScope::~ProfileReadScope() { heldFiles.pop_back(); }
+
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out, int size,
                             const char* fileName) {
-  std::vector<Section> sections = ParseFile(fileName);
+  std::shared_ptr<const ParsedFile> file = ParseFile(fileName);
   if (!section) {
     std::vector<std::string> names;
-    for (const auto& s : sections) names.push_back(s.name);
+    for (const auto& s : file->sections) names.push_back(s.name);
     return CopyList(UniqueNames(std::move(names)), out, size);
   }
-  const Section* s = FindSection(sections, section);
+  const Section* s = FindSection(*file, section);
   if (!key) {
     std::vector<std::string> names;
     if (s)
@@ -153,8 +195,8 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
   if (!section || !key) return defaultValue;
-  std::vector<Section> sections = ParseFile(fileName);
-  const Entry* e = FindEntry(FindSection(sections, section), key);
+  std::shared_ptr<const ParsedFile> file = ParseFile(fileName);
+  const Entry* e = FindEntry(FindSection(*file, section), key);
   if (!e || e->value.empty()) return defaultValue;
   const char* p = e->value.c_str();
   while (IsBlank(*p)) ++p;
@@ -169,15 +211,15 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 
 std::string ProfileString(const std::string& section, const std::string& key, const std::string& defaultValue,
                           const std::string& fileName) {
-  std::vector<Section> sections = ParseFile(fileName.c_str());
-  if (const Entry* e = FindEntry(FindSection(sections, section.c_str()), key.c_str())) return e->value;
+  std::shared_ptr<const ParsedFile> file = ParseFile(fileName.c_str());
+  if (const Entry* e = FindEntry(FindSection(*file, section.c_str()), key.c_str())) return e->value;
   return defaultValue;
 }
 
 std::vector<std::string> ProfileKeys(const std::string& section, const std::string& fileName) {
-  std::vector<Section> sections = ParseFile(fileName.c_str());
+  std::shared_ptr<const ParsedFile> file = ParseFile(fileName.c_str());
   std::vector<std::string> names;
-  if (const Section* s = FindSection(sections, section.c_str()))
+  if (const Section* s = FindSection(*file, section.c_str()))
     for (const auto& e : s->entries) names.push_back(e.key);
   return UniqueNames(std::move(names));
 }

@@ -11,6 +11,17 @@
 
 namespace os {
 
+// While one lives, the reads of this thread from that file use the file as it was when the
+// scope began, parsed once: a run of reads (the start-up takes some forty keys) then costs
+// one pass over the file instead of one per key. Scopes nest and end in reverse order.
+class ProfileReadScope {
+ public:
+  explicit ProfileReadScope(const std::string& fileName);
+  ~ProfileReadScope();
+  ProfileReadScope(const ProfileReadScope&) = delete;
+  ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+};
+
 // Copies the value of [section] key, or the default (trailing blanks removed, null is empty)
 // into out[0..size-1], truncating to size-1 characters. Returns the characters copied.
 //

@@ -31,6 +31,13 @@ void NodeAndPerigee(int year, double& node, double& perigee) {
   perigee = Wrap360(83.35324 + 4069.013711 * t);
 }
 
+// The last year the table holds, kept to an int: a start year near the type's top plus the
+// table's length would not fit.
+int LastTableYear(const ConstituentTable& table) {
+  const int64_t last = static_cast<int64_t>(table.startYear) + table.years - 1;
+  return static_cast<int>(std::min<int64_t>(last, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 double HoursAtYearStart(int year) { return static_cast<double>(DaysFromCivil(year, 1, 1)) * 24.0; }
@@ -44,9 +51,9 @@ YearArguments ArgumentsForYear(const ConstituentTable& table, int year) {
     a.nodeFactor.assign(table.names.size(), 1.0);
     return a;
   }
-  const int index = year - table.startYear;
-  if (index < 0 || index >= table.years)
-    return EstimateArguments(table, year, table.startYear, table.startYear + table.years - 1);
+  // In 64 bits: a damaged file may give any start year, the type's extremes too.
+  const int64_t index = static_cast<int64_t>(year) - table.startYear;
+  if (index < 0 || index >= table.years) return EstimateArguments(table, year, table.startYear, LastTableYear(table));
   YearArguments a;
   a.year = year;
   a.yearStartHours = HoursAtYearStart(year);
@@ -55,8 +62,8 @@ YearArguments ArgumentsForYear(const ConstituentTable& table, int year) {
   a.equilibrium.resize(nc);
   a.nodeFactor.resize(nc);
   for (size_t c = 0; c < nc; ++c) {
-    a.equilibrium[c] = table.equilibrium[c * table.years + index];
-    a.nodeFactor[c] = table.nodeFactor[c * table.years + index];
+    a.equilibrium[c] = table.equilibrium[c * table.years + static_cast<size_t>(index)];
+    a.nodeFactor[c] = table.nodeFactor[c * table.years + static_cast<size_t>(index)];
   }
   return a;
 }
@@ -67,7 +74,7 @@ YearArguments EstimateArguments(const ConstituentTable& table, int year, int fir
   a.yearStartHours = HoursAtYearStart(year);
   const size_t nc = table.names.size();
   firstYear = std::max(firstYear, table.startYear);
-  lastYear = std::min(lastYear, table.startYear + table.years - 1);
+  lastYear = std::min(lastYear, LastTableYear(table));
   if (firstYear > lastYear) {
     a.equilibrium.assign(nc, 0.0);
     a.nodeFactor.assign(nc, 1.0);
@@ -79,17 +86,17 @@ YearArguments EstimateArguments(const ConstituentTable& table, int year, int fir
   // weighs a fiftieth: the node first, the perigee to choose among near ties.
   int best = firstYear;
   double bestCost = std::numeric_limits<double>::infinity();
-  for (int y = firstYear; y <= lastYear; ++y) {
+  for (int64_t y = firstYear; y <= lastYear; ++y) {
     double n, p;
-    NodeAndPerigee(y, n, p);
+    NodeAndPerigee(static_cast<int>(y), n, p);
     const double dn = AngleGap(n, node), dp = AngleGap(p, perigee) * 0.02;
     const double cost = dn * dn + dp * dp;
     if (cost < bestCost) {
       bestCost = cost;
-      best = y;
+      best = static_cast<int>(y);
     }
   }
-  const int index = best - table.startYear;
+  const size_t index = static_cast<size_t>(static_cast<int64_t>(best) - table.startYear);
   const double dt = a.yearStartHours - HoursAtYearStart(best);
   a.equilibrium.resize(nc);
   a.nodeFactor.resize(nc);

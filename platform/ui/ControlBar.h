@@ -129,8 +129,8 @@ class GadgetWindow : public Window {
   Gadget* Remove(Gadget& gadget);
   Gadget* GadgetWithId(int id) const;
   const std::vector<Gadget*>& Gadgets() const { return gadgets_; }
-  // Places every gadget again and repaints.
-  void LayoutSession();
+  // Places every gadget again and repaints (in a row; boxes of other shapes place their own).
+  virtual void LayoutSession();
   Font* GetFont() const { return font_; }
   Size GetDesiredSize() override;
   // Runs the enablers of the button gadgets (the application's idle pass).
@@ -145,6 +145,7 @@ class GadgetWindow : public Window {
   Gadget* GadgetFromPoint(Point p) const;
 
  protected:
+  static void PlaceGadget(Gadget& g, const Rect& bounds) { g.bounds_ = bounds; }
   int margin_ = 2;
 
  private:

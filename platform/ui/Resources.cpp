@@ -22,6 +22,7 @@ struct Registry {
   std::map<int, std::string> strings;
   std::map<int, SvgSource> bitmaps, icons, cursors;
   std::map<int, QImage> renderedBitmaps;
+  std::map<std::string, int> bitmapNames;
 };
 
 Registry& Reg() {
@@ -91,6 +92,22 @@ Bitmap* LoadBitmap(int id) {
   p.drawImage(0, 0, img);
   p.end();
   return new Bitmap(opaque);
+}
+
+void RegisterBitmapName(const std::string& name, int id) {
+  std::lock_guard<std::mutex> lock(Reg().mutex);
+  Reg().bitmapNames[name] = id;
+}
+
+Bitmap* LoadBitmap(const std::string& name) {
+  int id;
+  {
+    std::lock_guard<std::mutex> lock(Reg().mutex);
+    auto it = Reg().bitmapNames.find(name);
+    if (it == Reg().bitmapNames.end()) return nullptr;
+    id = it->second;
+  }
+  return LoadBitmap(id);
 }
 
 QIcon LoadIcon(int id) {

@@ -16,6 +16,9 @@ void RegisterString(int id, const std::string& text);
 // A new bitmap from the resource with the id, null when there is none. The caller owns it.
 Bitmap* LoadBitmap(int id);
 bool HasBitmap(int id);
+// Bitmap resources known by a name as well: the name stands for the bitmap with the id.
+void RegisterBitmapName(const std::string& name, int id);
+Bitmap* LoadBitmap(const std::string& name);  // null when the name is unknown
 
 // Sources of bitmaps, icons and cursors: SVG text rendered at the given pixel size, or a
 // cursor shape with its hot spot.

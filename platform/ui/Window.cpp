@@ -233,6 +233,10 @@ void Window::Destroy() {
   w->setParent(nullptr);
 }
 
+void Window::BringToTop() {
+  if (widget_) widget_->raise();
+}
+
 Rect Window::GetClientRect() const {
   if (!widget_) return {0, 0, 0, 0};
   QRect c = widget_->contentsRect();
@@ -473,6 +477,9 @@ Window* Window::FromPoint(Point screen) {
 // ---- DCs on a window ----
 
 PaintDC::PaintDC(Window& w) : DC(w.Surface()), window_(w), erase_(false), rect_(w.GetClientRect()) {
+  // A surface takes one painter at a time: a kept DC of the window (the chart's, drawn on
+  // between paints) gives its painter up until it draws again.
+  for (DC* dc : w.dcs_) dc->Flush();
   w.dcs_.push_back(this);
   if (w.erasePending_) {
     if (w.hasBackground_) {

@@ -71,6 +71,8 @@ class Window : public CommandTarget {
   bool IsIconic() const;
   bool IsWindowVisible() const;
   void ShowWindow(int cmd);
+  // Puts the window above its siblings, without moving or sizing it.
+  void BringToTop();
   void SetCaption(const std::string& title);
   const std::string& GetCaption() const { return title_; }
   void SetIcon(int resourceId);

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -162,6 +164,22 @@ int Unpack(const UnpackRequest& request) {
   if (!za) return kNoArchive;
   zip_int64_t index = LocateMember(za.get(), request.memberName);
   if (index < 0) return kNoMember;
+  // The size the archive states is checked before anything is written; a member that
+  // inflates past it is stopped while reading (ReadMember).
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    return kDamaged;
+  if (st.size > request.maxSize) return kTooLarge;
+  {
+    std::filesystem::path folder = std::filesystem::path(request.targetPath).parent_path();
+    if (folder.empty()) folder = ".";
+    struct statvfs fsInfo;
+    if (::statvfs(folder.c_str(), &fsInfo) == 0) {
+      const unsigned long long available = static_cast<unsigned long long>(fsInfo.f_bavail) * fsInfo.f_frsize;
+      if (st.size > available || available - st.size < request.keepFree) return kNoSpace;
+    }
+  }
 
   std::string temp = request.targetPath + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
@@ -193,6 +211,7 @@ const char* ResultText(int result) {
     case kCannotWrite: return "cannot write target";
     case kTooLarge: return "member too large";
     case kUnsupported: return "unsupported method";
+    case kNoSpace: return "not enough free space";
   }
   return "unknown";
 }

@@ -10,7 +10,10 @@
 //  - Unpack writes the member only to the target path the caller names; names and paths
 //    stored in the archive never choose where anything is written. The member is looked up
 //    by its name without regard to case or folder. The target is replaced only once the
-//    whole member has been read and its checksum holds; on any failure it is left as it was.
+//    whole member has been read and its checksum holds; on any failure it is left as it was
+//    and nothing of the member is left on disk. A member larger than the caller allows, or
+//    than the target's file system can take with the caller's reserve kept free, is refused
+//    before a byte of it is written.
 // Passwords are the bytes as typed (single-byte text), not UTF-8.
 #include <cstdint>
 #include <string>
@@ -29,6 +32,7 @@ enum Result : int {
   kCannotWrite = 8,        // the target cannot be written
   kTooLarge = 9,           // the member is larger than the caller allows
   kUnsupported = 10,       // an encryption or compression method this layer does not read
+  kNoSpace = 11,           // the target's file system has not room for the member
 };
 
 struct PackRequest {
@@ -45,6 +49,7 @@ struct UnpackRequest {
   std::string targetPath;   // where the member's bytes go, whatever the archive calls it
   std::string password;     // empty: none
   uint64_t maxSize = UINT64_MAX;
+  uint64_t keepFree = 0;    // bytes that must stay free on the target's file system
 };
 
 int Pack(const PackRequest& request);

@@ -1,6 +1,8 @@
 // Backup to zip or the removable medium, restore from them, and what a failure leaves.
 #include <random>
 
+#include <zip.h>
+
 #include "tests/backup/BackupFixture.h"
 
 namespace backuptest {
@@ -279,6 +281,8 @@ TEST_F(Backup, RestoreFromTheWorkingCopyItselfKeepsIt) {
   EXPECT_GT(fs::file_size(Path("ferolv.zip")), 100u);
 }
 
+constexpr const char* kStreamBox = "FEROLV.DAT";
+
 // Streams as another station or a damaged medium may hand them over.
 class DamagedStream : public BackupTest {
  protected:
@@ -329,6 +333,87 @@ TEST_F(DamagedStream, BadRecordsEndTheReadingAndLeaveNoHalfObject) {
     EXPECT_EQ(Find(kTrack, 36100000, 6100000), nullptr);
     EXPECT_EQ(Objects().size(), 1u);
   }
+}
+
+TEST_F(DamagedStream, ObjectsOffTheEarthAreRefusedAndTheRestRestored) {
+  TObjectRecord good = Object(kSymbol, 81, 36000000, 6000000);
+  TObjectRecord north = Object(kSymbol, 82, 54000001, 6000000);
+  std::strcpy(north.Name, "Nord");
+  TObjectRecord zone = Object(kRectangle, 83, 36000000, 6000000);
+  zone.Lat2 = 36000100;
+  zone.Lon2 = -108000001;
+  TObjectRecord route = Object(kRoute, 84, 36200000, 6200000);
+  route.Count = 2;
+  TPointRecord p{};
+  p.Lat = 36200000;
+  p.Lon = 6200000;
+  std::string points(reinterpret_cast<const char*>(&p), sizeof p);
+  p.Lat = -999999999;   // -1666 degrees
+  points.append(reinterpret_cast<const char*>(&p), sizeof p);
+  Pack(Header(north) + Note("") + Header(zone) + Note("") + Header(route) + points + Note("") + Header(good) + Note(""));
+  Restore();
+  EXPECT_EQ(TransferredBox(), "tracks:0 routes:0 symbols:1 lines:0 error:3");
+  EXPECT_TRUE(SawBox("Check file !",
+                     "Symbol \"Nord\" ikke lagret: umulig posisjon\nRektangel ikke lagret: umulig posisjon\n"
+                     "Rute ikke lagret: umulig posisjon\n"));
+  ASSERT_EQ(Objects().size(), 1u);
+  EXPECT_NE(Find(kSymbol, 36000000, 6000000), nullptr);
+}
+
+TEST_F(DamagedStream, AZipBombIsRefusedAndADamagedStreamIsNotLeftOnDisk) {
+  // 300 MiB of zeros in a member of 300 kB, made as any zip tool would.
+  {
+    struct Zeros {
+      uint64_t left = 300ull << 20;
+      zip_error_t error;
+      static zip_int64_t Source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+        auto* z = static_cast<Zeros*>(state);
+        switch (cmd) {
+          case ZIP_SOURCE_OPEN: return 0;
+          case ZIP_SOURCE_READ: {
+            const zip_uint64_t n = std::min<zip_uint64_t>(len, z->left);
+            std::memset(data, 0, n);
+            z->left -= n;
+            return static_cast<zip_int64_t>(n);
+          }
+          case ZIP_SOURCE_CLOSE: return 0;
+          case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            return sizeof(*st);
+          }
+          case ZIP_SOURCE_ERROR: return zip_error_to_data(&z->error, data, len);
+          case ZIP_SOURCE_SUPPORTS: return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                                          ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+          default: return 0;
+        }
+      }
+    } zeros;
+    zip_error_init(&zeros.error);
+    int error = 0;
+    zip_t* za = zip_open(Path("IN.ZIP").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    zip_source_t* src = zip_source_function(za, &Zeros::Source, &zeros);
+    const zip_int64_t i = zip_file_add(za, "ferolv.dat", src, 0);
+    ASSERT_GE(i, 0);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(za), 0);
+    zip_error_fini(&zeros.error);
+    SetDataFile(folder + "\\IN.ZIP");
+  }
+  ASSERT_LT(fs::file_size(Path("IN.ZIP")), 2u << 20);
+  Restore();
+  EXPECT_TRUE(SawBox(kStreamBox, "Error un-zip !"));
+  EXPECT_FALSE(fs::exists(Path("ferolv.dat")));
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().rfind("ferolv.dat", 0), std::string::npos) << e.path();
+
+  // A stream that unpacks but proves damaged is removed after its error box.
+  boxes.clear();
+  Pack(Header(Object(9, 79, 1, 1)) + Note(""));
+  Restore();
+  EXPECT_TRUE(SawBox("Check file !", "Error file type or password !"));
+  EXPECT_FALSE(fs::exists(Path("ferolv.dat")));
 }
 
 TEST_F(DamagedStream, MissingSourceSaysNoDataAvailable) {

@@ -1,4 +1,7 @@
 // The $PFRX list of other equipment read into the store.
+#include <unistd.h>
+
+#include <algorithm>
 #include <ctime>
 
 #include "tests/backup/BackupFixture.h"
@@ -221,6 +224,103 @@ TEST_F(ListImport, SoundingsOfTheListGoToTheGrid) {
   EXPECT_TRUE(Objects().empty());
 }
 
+// The box that names what the counts cannot say, empty when there was none.
+std::string NoticeBox(const std::vector<std::pair<std::string, std::string>>& boxes) {
+  for (const auto& [caption, text] : boxes)
+    if (caption == "Check file !") return text;
+  return "";
+}
+
+// Tens of thousands of point writes, each its own durable transaction: on a disk that syncs
+// every one they take minutes, so this database lives in memory-backed storage when there is.
+class LongListImport : public ListImport {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TMPDIR");
+    const std::string keep = old ? old : "";
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+    ListImport::SetUp();
+    if (old) ::setenv("TMPDIR", keep.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+};
+
+TEST_F(LongListImport, ObjectsOfMorePointsThanANumberCountsAreStoredInPartsThatJoin) {
+  // 70 000 points: with 16-bit numbers the last 4 465 would overwrite the first.
+  constexpr int kPoints = 70000;
+  struct Case {
+    const char* header;
+    uint16_t type;
+  } cases[] = {{"$PFRXT,1.0,x,Lang tur\n", kTrack}, {"$PFRXR,1.0,x,Lang rute\n", kRoute}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    for (const TObjectRecord& o : Objects()) db->DeleteObject(o.Type, o.Id);
+    std::string text = c.header;
+    char line[80];
+    for (int i = 0; i < kPoints; ++i) {
+      // A path over 10 degrees of longitude, a new store position every point.
+      std::snprintf(line, sizeof line, "$PFRXP,10,6000.000,N,%03d%06.3f,E,%d\n", i / 6000, (i % 6000) / 100.0, i % 100);
+      text += line;
+    }
+    Import(text);
+    std::vector<TObjectRecord> parts = Objects();
+    ASSERT_EQ(parts.size(), 3u);
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.Lon < b.Lon; });
+    // Longitude 0 is left out: 69 999 points, in the walk's order, in three parts that join.
+    const size_t sizes[3] = {32767, 32767, 69999 - 2 * 32767 + 2};
+    int32_t lastLon = 0;
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      std::vector<TPointRecord> p = Points(parts[k].Id);
+      ASSERT_EQ(p.size(), sizes[k]);
+      EXPECT_STREQ(parts[k].Name, parts[0].Name);
+      EXPECT_EQ(parts[k].Lon, p.front().Lon);
+      if (k > 0) {
+        EXPECT_EQ(p.front().Lon, lastLon) << "each part begins where the one before ended";
+      }
+      for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(p[i].Number, i + 1);
+      for (size_t i = 1; i < p.size(); ++i) ASSERT_GT(p[i].Lon, p[i - 1].Lon);
+      lastLon = p.back().Lon;
+    }
+    EXPECT_EQ(lastLon, 11 * kDeg + 399900);
+    EXPECT_NE(NoticeBox(boxes).find("69999 punkter, lagret i 3 deler"), std::string::npos) << NoticeBox(boxes);
+  }
+}
+
+TEST_F(ListImport, ImpossiblePositionsAreRefusedPerObjectAndTheRestIsStored) {
+  Import("$PFRXS,1,1,5930.000,N,01045.000,E,god\n"                  // 1: stored
+         "$PFRXS,1,1,5999999.000,N,01045.000,E,nord\n"              // 2: latitude 59 + 1666 degrees
+         "$PFRXS,1,1,59nan,N,01045.000,E,nan\n"                     // 3
+         "$PFRXR,1.0,x,Rute\n"                                      // 4
+         "$PFRXP,0,5930.000,N,01045.000,E,1\n"
+         "$PFRXP,0,5931.000,S,26659999.000,W,1\n"                   // 6: longitude 266 + 1666 degrees
+         "$PFRXP,0,5932.000,N,01045.000,E,1\n"
+         "$PFRXT,1.0,x,Spor\n"                                      // 8
+         "$PFRXP,0,5940.000,N,01045.000,E,inf\n"                    // 9: no depth
+         "$PFRXS,21,8,5950.000,N,01045.000,E,sone\n"                // 10
+         "$PFRXP,0,5950.000,N,01045.000,E\n"
+         "$PFRXP,0,5951.000,N,000inf,E\n"                           // 12
+         "$PFRXS,20,8,5800.000,N,01045.000,E,kai\n"                 // 13
+         "$PFRXP,0,5800.000,N,01045.000,E\n"
+         "$PFRXP,0,5801.000,N,18001.000,E\n"                        // 15
+         "$PFRXS,1,1,5931.000,N,01045.000,E,@nan\n");               // 16: a depth that is no number
+  EXPECT_EQ(TransferredBox(), "tracks:0 routes:0 symbols:2 lines:0 error:6");
+  ASSERT_EQ(Objects().size(), 2u);
+  EXPECT_NE(Find(kSymbol, 59 * kDeg + 300000, 10 * kDeg + 450000), nullptr);
+  ASSERT_NE(Find(kSymbol, 59 * kDeg + 310000, 10 * kDeg + 450000), nullptr);
+  EXPECT_EQ(Find(kSymbol, 59 * kDeg + 310000, 10 * kDeg + 450000)->Length, 0);
+  EXPECT_EQ(NoticeBox(boxes),
+            "Symbol \"nord\" ikke lagret: umulig posisjon (linje 2)\n"
+            "Symbol \"nan\" ikke lagret: umulig posisjon (linje 3)\n"
+            "Rute \"Rute\" ikke lagret: umulig posisjon (linje 6)\n"
+            "Spor \"Spor\" ikke lagret: umulig posisjon (linje 9)\n"
+            "Rektangel \"sone\" ikke lagret: umulig posisjon (linje 12)\n"
+            "Linje \"kai\" ikke lagret: umulig posisjon (linje 15)\n");
+  TPointRecord p;
+  EXPECT_NE(isam::FRSREC(kPointKey, &p), isam::kOk) << "no point of a refused object is stored";
+}
+
 TEST(ListFields, BlankCommasAndPointLines) {
   char line[] = "$PFRXS,1,2,3,rest,of,text";
   EXPECT_EQ(BlankCommas(4, line), 13);
@@ -240,6 +340,16 @@ TEST(ListFields, BlankCommasAndPointLines) {
   char bad[] = "$PFRXP,x";
   ParsePointLine(&a, &lat, &lon, bad, &ok);
   EXPECT_FALSE(ok);
+  bool possible = true;
+  char offEarth[] = "$PFRXP,10,9000.001,N,00000.000,E,1";
+  ParsePointLine(&a, &lat, &lon, offEarth, &ok, &possible);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(possible);
+  char pole[] = "$PFRXP,10,9000.000,S,18000.000,W,1";
+  ParsePointLine(&a, &lat, &lon, pole, &ok, &possible);
+  EXPECT_TRUE(possible);
+  EXPECT_EQ(lat, -54000000);
+  EXPECT_EQ(lon, -108000000);
 }
 
 }  // namespace

@@ -317,9 +317,11 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   // A good cell whose update is garbage.
   charttest::WriteSmallCell(charts + "/NO5UPD01.000", 5, 12, 60, 0.5);
   std::ofstream(charts + "/NO5UPD01.001") << "garbage update";
-  // A gap in the updates: the cell loads, and the missing one is reported.
+  // A gap in the updates: the cell loads, and the missing one is reported with the two
+  // beyond it that are not applied.
   charttest::WriteSmallCell(charts + "/NO5GAP01.000", 5, 13, 60, 0.5);
   std::ofstream(charts + "/NO5GAP01.002") << "never reached";
+  std::ofstream(charts + "/NO5GAP01.004") << "never reached";
   std::ofstream(charts + "/empty.000");
 
   TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
@@ -332,7 +334,18 @@ TEST_F(FixtureDb, BadCellsAreSkippedWithAMessageAndTheOthersLoad) {
   };
   for (const char* bad : {"NO5TRUNC", "NO5TEXT0", "NO5CRYPT", "NO5UPD01", "empty"}) EXPECT_TRUE(mentioned(bad)) << bad;
   EXPECT_TRUE(mentioned("kryptert"));
-  EXPECT_TRUE(mentioned("NO5GAP01.000: oppdatering 1 mangler"));
+  EXPECT_TRUE(mentioned("NO5GAP01.000: oppdatering 1 mangler, 2 ikke brukt"));
+}
+
+TEST_F(FixtureDb, AMissingChartFolderIsReported) {
+  const std::string absent = tmp.path() + "/no-such-charts";
+  TCm93Db db(dict, absent.c_str(), 8u << 20, "");
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                          [&](const std::string& m) { return m == "Kartmappe finnes ikke: " + absent; }));
+  messages.clear();
+  TCm93Db present(dict, tmp.path().c_str(), 8u << 20, "");
+  EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
+                           [](const std::string& m) { return m.find("Kartmappe") != std::string::npos; }));
 }
 
 TEST_F(FixtureDb, ChartCellListHasTheCellsInTheFormatTheCellLimitsRead) {

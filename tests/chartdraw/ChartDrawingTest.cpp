@@ -173,6 +173,22 @@ TEST_F(ChartDrawing, ReplacedProcedureDrawsAndTheRestoredOneDrawsAgain) {
   EXPECT_EQ(lib_->symbProcedure(kSymbDepthContour), TPresLib::engineProcedure(kSymbDepthContour));
 }
 
+TEST_F(ChartDrawing, AContourOfADamagedValueIsDrawnWithoutALabel) {
+  // An infinite or huge VALDCO has no integer label; the line itself is real.
+  Cell().Line("DEPCNT", {{10.02, 59.05}, {10.18, 59.05}}, {{"VALDCO", "1e30"}});
+  Cell().Line("DEPCNT", {{10.02, 59.06}, {10.18, 59.06}}, {{"VALDCO", "-1e30"}});
+  Open();
+  const QImage picture = Render(20000);
+  const QRgb background = picture.pixel(2, 2);
+  for (double lat : {59.05, 59.06}) {
+    const QPoint a = PixelOf({10.06, lat}, 20000);
+    int drawn = 0;
+    for (int x = a.x() - 40; x < a.x() + 40; ++x)
+      for (int y = a.y() - 3; y <= a.y() + 3; ++y) drawn += picture.pixel(x, y) != background;
+    EXPECT_GT(drawn, 20) << lat;
+  }
+}
+
 int wreckCalls = 0, plainLineCalls = 0;
 void CountWreck(TMapContext*, GdbObject*, MapObject*) { ++wreckCalls; }
 void CountPlainLine(TMapContext*, GdbObject*, MapObject*) { ++plainLineCalls; }

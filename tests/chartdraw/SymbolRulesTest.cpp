@@ -54,6 +54,19 @@ TEST(SoundingFigures, CutNotRounded) {
   EXPECT_STREQ(FormatSounding(1e30).whole, "99999");
 }
 
+TEST(ContourLabels, WholeUnitsAndNoneForDamage) {
+  struct Case {
+    double value;
+    const char* label;   // null: no label
+  } cases[] = {{10.0, " 10 "}, {9.9, " 9 "}, {-2.5, " -2 "}, {36000, " 36000 "},
+               {1e30, nullptr}, {-1e30, nullptr}, {INFINITY, nullptr}, {-INFINITY, nullptr}, {NAN, nullptr}};
+  for (const Case& c : cases) {
+    char out[32] = "x";
+    EXPECT_EQ(ContourLabel(c.value, out, sizeof out), c.label != nullptr) << c.value;
+    EXPECT_STREQ(out, c.label ? c.label : "") << c.value;
+  }
+}
+
 TEST(Scamin, ShownOnlyAtOrAboveItsScale) {
   EXPECT_TRUE(ScaminAllows(50000, 0));
   EXPECT_TRUE(ScaminAllows(50000, std::nan("")));

@@ -221,9 +221,11 @@ class ChartWindowLiveFeed : public ::testing::Test {
       NavDataLock lock(NavDataMutex);
       placed = OwnPosition.y != 0;
     }
-    for (const Vessel& v : targets_)
-      if (placed) ASSERT_TRUE(WaitFor([&] { return Filed(v); })) << "target " << v.mmsi << " not filed; own latitude "
-                                                     << OwnPosition.y;
+    for (const Vessel& v : targets_) {
+      if (placed) {
+        ASSERT_TRUE(WaitFor([&] { return Filed(v); })) << "target " << v.mmsi << " not filed";
+      }
+    }
     Ticks(8);
     own_.Advance(1.0);
     for (Vessel& v : targets_) v.Advance(1.0);

@@ -3,6 +3,8 @@
 //   companion_peer zarbek-dump        prints the 31 record words and the status words A B C
 //   companion_peer zarbek-or W BITS   sets bits in status word W (0..2) as the 3D side does
 //   companion_peer pindu-mark X Y     sets the place-name mark, prints active and the limits
+//   companion_peer hold WHICH         takes the lock of mailbox WHICH ("view3d" or
+//                                     "placenames"), prints "locked" and hangs (10 s at most)
 //   companion_peer link-echo          returns the first navigation record received, with
 //                                     byte 0 raised by one, then ends (10 s at most)
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "companions/MailboxLayout.h"
 #include "platform/os/Library.h"
 #include "platform/os/Thread.h"
 
@@ -49,6 +52,19 @@ int main(int argc, char** argv) {
     if (!lib) return 3;
     lib->Entry<void (*)(int, int)>("_TPutMark")(std::atoi(argv[2]), std::atoi(argv[3]));
     std::printf("%d\n", lib->Entry<int (*)()>("_TGetActive")());
+    return 0;
+  }
+  if (mode == "hold" && argc == 3) {
+    // Both layouts begin with magic, size and the lock.
+    const std::string which = argv[2];
+    const uint32_t size = which == "view3d" ? sizeof(companions::View3DMailbox) : sizeof(companions::PlaceNameMailbox);
+    auto* box = static_cast<companions::View3DMailbox*>(
+        companions::MapMailbox(companions::MailboxName(which.c_str()), size));
+    if (!box) return 3;
+    pthread_mutex_lock(&box->lock);
+    std::printf("locked\n");
+    std::fflush(stdout);
+    os::Sleep(10000);
     return 0;
   }
   if (mode == "link-echo") {

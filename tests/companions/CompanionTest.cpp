@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +141,126 @@ TEST_F(CompanionTest, PlaceNameMailboxIsShared) {
   EXPECT_EQ(x, 600000);
   EXPECT_EQ(y, -1200000);
   os::FreeLibrary(lib);
+}
+
+bool WaitForOutput(const Peer& p, const char* text) {
+  for (int i = 0; i < 500; ++i) {
+    if (Output(p).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Runs fn on another thread; false when it has not returned within a few seconds, which
+// is what a call waiting for a hung peer's lock would do.
+template <class Fn>
+bool ReturnsWhileLockIsHeld(Fn fn) {
+  auto done = std::async(std::launch::async, fn);
+  return done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+}
+
+// Freed at every return, a failed assertion's too.
+struct Loaded {
+  os::Library* lib;
+  explicit Loaded(const char* name) : lib(os::LoadLibrary(name)) {}
+  ~Loaded() { os::FreeLibrary(lib); }
+  os::Library* operator->() const { return lib; }
+};
+
+TEST_F(CompanionTest, AHungPeerHoldingTheLockCostsOnlyThatCall) {
+  Loaded pindu("Pindu.DLL"), zarbek("Zarbek.DLL");
+  ASSERT_NE(pindu.lib, nullptr);
+  ASSERT_NE(zarbek.lib, nullptr);
+  auto putMark = pindu->Entry<void (*)(int, int)>("_TPutMark");
+  auto getMark = pindu->Entry<void (*)(int*, int*)>("_TGetMark");
+  auto putLimit = pindu->Entry<void (*)(int32_t, int32_t, int32_t, int32_t, int32_t)>("_TPutLimit");
+  auto putCursor = pindu->Entry<void (*)(int32_t, int32_t)>("_TPut_Cursor");
+  auto putRec = zarbek->Entry<void (*)(void*, int)>("_tPutRec");
+  auto getRec = zarbek->Entry<void (*)(void*, int)>("_tGetRec");
+  putMark(123, 456);
+  int x = 0, y = 0;
+  getMark(&x, &y);
+  int32_t rec[31] = {7};
+  putRec(rec, 124);
+
+  Peer holdPlaces = StartPeer(dir, {"hold", "placenames"});
+  Peer hold3d = StartPeer(dir, {"hold", "view3d"});
+  ASSERT_TRUE(WaitForOutput(holdPlaces, "locked"));
+  ASSERT_TRUE(WaitForOutput(hold3d, "locked"));
+
+  EXPECT_TRUE(ReturnsWhileLockIsHeld([&] {
+    x = y = 0;
+    getMark(&x, &y);  // the mark last read: unchanged as far as the chart can tell
+    putLimit(1, 2, 3, 4, 5);
+    putCursor(6, 7);
+  }));
+  EXPECT_EQ(x, 123);
+  EXPECT_EQ(y, 456);
+  int32_t back[31] = {};
+  EXPECT_TRUE(ReturnsWhileLockIsHeld([&] {
+    rec[0] = 8;
+    putRec(rec, 124);
+    getRec(back, 124);
+  }));
+  EXPECT_EQ(back[0], 0) << "nothing may be read without the lock";
+
+  // A peer that dies holding the lock leaves it to be taken over.
+  ::kill(holdPlaces.pid, SIGKILL);
+  ::kill(hold3d.pid, SIGKILL);
+  Finish(holdPlaces);
+  Finish(hold3d);
+  putMark(-5, -6);
+  getMark(&x, &y);
+  EXPECT_EQ(x, -5);
+  EXPECT_EQ(y, -6);
+  getRec(back, 124);
+  EXPECT_EQ(back[0], 7);
+}
+
+TEST_F(CompanionTest, AMailboxCutShortByAnotherProgramIsTreatedAsAbsent) {
+  Loaded pindu("Pindu.DLL"), zarbek("Zarbek.DLL");
+  ASSERT_NE(pindu.lib, nullptr);
+  ASSERT_NE(zarbek.lib, nullptr);
+  auto putMark = pindu->Entry<void (*)(int, int)>("_TPutMark");
+  auto getMark = pindu->Entry<void (*)(int*, int*)>("_TGetMark");
+  auto putActive = pindu->Entry<void (*)(int)>("_TPutActive");
+  auto getActive = pindu->Entry<int (*)()>("_TGetActive");
+  auto putRec = zarbek->Entry<void (*)(void*, int)>("_tPutRec");
+  auto getRec = zarbek->Entry<void (*)(void*, int)>("_tGetRec");
+  auto putA = zarbek->Entry<void (*)(int)>("_tPutStatA");
+  auto getA = zarbek->Entry<int (*)()>("_tGetStatA");
+  auto orStat = zarbek->Entry<int (*)(int, int)>("_tOrStat");
+  putMark(1, 2);
+  putActive(1);
+  putA(0x8);
+  ASSERT_EQ(getA(), 0x8);
+
+  for (const char* which : {"-placenames", "-view3d"}) {
+    int fd = ::shm_open(("/" + Prefix() + which).c_str(), O_RDWR, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ::close(fd);
+  }
+  // Every entry touches the mapping; any of them would die of SIGBUS.
+  testing::internal::CaptureStderr();
+  int x = -1, y = -1;
+  getMark(&x, &y);
+  putMark(3, 4);
+  putActive(2);
+  int32_t rec[31] = {9};
+  putRec(rec, 124);
+  getRec(rec, 124);
+  putA(0x1);
+  orStat(1, 0x100);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(getActive(), 0);
+  EXPECT_EQ(getA(), 0);
+  EXPECT_EQ(rec[0], 9);
+  size_t reports = 0;
+  for (size_t at = report.find("cut short"); at != std::string::npos; at = report.find("cut short", at + 1)) ++reports;
+  EXPECT_EQ(reports, 2u) << report;  // once for each mailbox
 }
 
 TEST_F(CompanionTest, StationLinkExchangesWholeRecordsBetweenStations) {

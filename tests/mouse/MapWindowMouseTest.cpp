@@ -563,7 +563,7 @@ int SymbolCount() {
   return n;
 }
 
-TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroAndTheDeleteModeTakesItAway) {
+TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroLeavingTheLiveDepthAndTheDeleteModeTakesItAway) {
   Open(4);
   {
     NavDataLock lock(NavDataMutex);
@@ -575,9 +575,11 @@ TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroAndTheDeleteModeTakesItAway)
   const ui::Point p{centre.x + 30, centre.y + 30};
   Left(p);
   ASSERT_EQ(SymbolCount(), 1);
+  EXPECT_EQ(ObjectBuffer.Length, 0) << "a hand-placed symbol has no depth";
   {
+    // The depth bar and the recorded track points go on reading the sounder's depth.
     NavDataLock lock(NavDataMutex);
-    EXPECT_EQ(NavRecord.depth, 0.0f);
+    EXPECT_EQ(NavRecord.depth, 12.5f);
   }
   EXPECT_EQ(ZoomFactor, 1);
 
@@ -884,6 +886,8 @@ TEST_F(MouseTest, AMoveMeasuresBearingAndDistanceFromTheShipForTheBars) {
     NavDataLock lock(NavDataMutex);
     OwnPosition = MainView.WindowToGeo({0, 0});
   }
+  OwnWindowPoint = {0, 0};
+  PixelsPerNm = 100.0;
   GpsAlive = 1;
   BearingBarOn = 1;
   window->PathPointCounter = 0;

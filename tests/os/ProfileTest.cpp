@@ -106,3 +106,18 @@ TEST_F(ProfileTest, SectionNames) {
 }
 
 }  // namespace
+
+TEST(ProfileReadScopeTest, ReadsInAScopeSeeTheFileAsItWasAndLaterReadsSeeItNow) {
+  TempDir dir;
+  const std::string ini = dir.Write("FEROLV.INI", "[A]\nKey=first\n");
+  char out[32];
+  {
+    os::ProfileReadScope scope(ini);
+    dir.Write("FEROLV.INI", "[A]\nKey=again\n");   // same size, same second
+    os::GetPrivateProfileString("A", "Key", "", out, sizeof out, ini.c_str());
+    EXPECT_STREQ(out, "first");
+    EXPECT_EQ(os::ProfileString("A", "key", "", ini), "first");
+  }
+  os::GetPrivateProfileString("A", "Key", "", out, sizeof out, ini.c_str());
+  EXPECT_STREQ(out, "again");
+}

@@ -39,6 +39,34 @@ TEST(SeabedGeometry, StretchGrowsTowardsThePolesAndIsTheSameForEveryLatitudeOfAR
   EXPECT_GT(ComputeSeabedLonScale(chart::kMaxLatitude, false), 1000.0f) << "the pole gives a finite stretch";
 }
 
+TEST_F(Seabed, SoundingsAtThePoleAreNotStoredWhereNoChartCouldShowThem) {
+  struct Case {
+    double lat;
+    bool stored;
+  } cases[] = {{89.9, true}, {89.999, false}, {90.0, false}, {-90.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lat);
+    ResetSeabedGrid();
+    const chart::GeoPoint p{chart::deg2nrm(10.0), chart::deg2nrm(c.lat)};
+    ImportSounding(p, 50.0f);
+    ImportSounding({p.x, p.y + (c.lat > 0 ? -4000 : 4000)}, 50.0f);   // into the next cell
+    EXPECT_EQ(FilledCells() > 0, c.stored);
+    if (c.stored) {
+      // What is stored is shown where it was sounded.
+      int x = -1, y = -1;
+      for (int i = 0; i < 256 && x < 0; ++i)
+        for (int j = 0; j < 256; ++j)
+          if (Cell(i, j).Depth) x = i, y = j;
+      const chart::GeoPoint centre =
+          SeabedCellCentre(SeabedTile.Row, SeabedTile.Column, x, y);
+      EXPECT_NEAR(centre.y * chart::kDegreesPerUnit, c.lat, 0.001);
+    }
+  }
+  // A block beyond the pole, as a damaged record could hold, names a defined point.
+  const chart::GeoPoint beyond = SeabedCellCentre(4194, 1, 255, 255);
+  EXPECT_EQ(beyond.y, 2147483647);
+}
+
 TEST_F(Seabed, DeepWaterGoesToTheCoarserLevels) {
   struct Case {
     float metres;

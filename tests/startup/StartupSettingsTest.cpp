@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/os/WindowRegistry.h"
 #include "platform/serial/FakePort.h"
 #include "navio/SerialPorts.h"
+#include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "tests/os/TempDir.h"
 
@@ -216,6 +218,54 @@ TEST_F(StartupTest, VesselOutlineOfTenFiveTwoTwo) {
   ASSERT_TRUE(Load(kRoot + "[VESSEL]\nStem=10\nStern=5\nStarboard=3\nPort=1\n"));
   EXPECT_FLOAT_EQ(v.OutlineRadius[0], 10.0f);
   EXPECT_NEAR(v.OutlineAngle[0], std::atan2(1.0, 10.0), 1e-6);
+}
+
+TEST_F(StartupTest, VesselOutlineIsKeptToMetresAHullCanHave) {
+  // Each would be infinite or zero in the outline's single precision.
+  struct Case {
+    const char* key;
+    const char* value;
+    float TVesselOutline::*field;
+    float expected;
+  } cases[] = {
+      {"Stem", "1e39", &TVesselOutline::StemDistance, 1000.0f},
+      {"Stern", "1e-50", &TVesselOutline::SternDistance, 0.1f},
+      {"Port", "1e308", &TVesselOutline::PortDistance, 1000.0f},
+      {"Starboard", "4.5", &TVesselOutline::StarboardDistance, 4.5f},
+      {"Sounder", "-1e39", &TVesselOutline::SounderDistance, -1000.0f},
+      {"Sounder", "3e38", &TVesselOutline::SounderDistance, 1000.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    ASSERT_TRUE(Load(kRoot + "[VESSEL]\n" + c.key + "=" + c.value + "\n"));
+    EXPECT_FLOAT_EQ(VesselOutline.*c.field, c.expected);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_TRUE(std::isfinite(VesselOutline.OutlineRadius[i]) && VesselOutline.OutlineRadius[i] > 0) << i;
+      EXPECT_TRUE(std::isfinite(VesselOutline.OutlineAngle[i])) << i;
+    }
+  }
+}
+
+TEST_F(StartupTest, PathsTooLongForTheirSettingAreReportedInTheStatusLine) {
+  const std::string root = "/" + std::string(299, 'r');
+  ASSERT_TRUE(Load("[DIRECTORY]\nCM93ROOT=" + root + "\n[DICTIONARY]\nTIDES=" + std::string(400, 't') + "\n"));
+  EXPECT_EQ(std::string(Cm93Root), root.substr(0, 255));
+  EXPECT_EQ(std::strlen(TidesPath), 259u);
+  const char* const expected = "FEROLV.INI: CM93ROOT er for lang (300 tegn, høyst 255); "
+                               "FEROLV.INI: TIDES er for lang (400 tegn, høyst 259)";
+  // Read before the status bar exists: the status line shows them once the chart is up.
+  std::string shown;
+  SetStatusMessageSink([&](const char* text) { shown = text; });
+  EXPECT_EQ(shown, "");
+  ShowStatusNotices();
+  EXPECT_EQ(shown, expected);
+  EXPECT_NE(boxes.find("CM93ROOT er for lang"), std::string::npos) << "and on standard error";
+  shown.clear();
+  ASSERT_TRUE(Load(kRoot));
+  EXPECT_EQ(shown, "") << "a setting that fits says nothing";
+  ASSERT_TRUE(Load("[DIRECTORY]\nCM93ROOT=" + root + "\n"));
+  EXPECT_EQ(shown, "FEROLV.INI: CM93ROOT er for lang (300 tegn, høyst 255)") << "after the start, at once";
+  SetStatusMessageSink(nullptr);
 }
 
 TEST_F(StartupTest, SecondStationWithTheSameLetterIsRefused) {

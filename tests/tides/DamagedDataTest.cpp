@@ -1,11 +1,14 @@
 // A damaged harmonics file must not take the plotter down: libtcd itself aborts on some.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/tides/Harmonics.h"
 #include "platform/tides/IsolatedLoad.h"
 #include "platform/tides/TideData.h"
 #include "platform/tides/TideLibrary.h"
@@ -84,6 +87,30 @@ TEST(DamagedData, DecoderRejectsEveryCutAndRoundTrips) {
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     tides::DataSet part;
     ASSERT_FALSE(tides::DecodeDataSet(bytes.substr(0, cut), part)) << cut;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A table whose start year a damaged file put at the ends of its type: the year arithmetic
+// must stay defined and give the table's own values, estimated for the year asked.
+TEST(DamagedData, StartYearAtTheEndsOfItsTypeGivesDefinedArguments) {
+  for (int start : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1}) {
+    SCOPED_TRACE(start);
+    tides::ConstituentTable t;
+    t.names = {"M2"};
+    t.speed = {28.9841042};
+    t.startYear = start;
+    t.years = 3;
+    t.equilibrium = {10.0f, 20.0f, 30.0f};
+    t.nodeFactor = {1.01f, 1.02f, 1.03f};
+    const tides::YearArguments a = tides::ArgumentsForYear(t, 2026);
+    EXPECT_FALSE(a.fromTable);
+    ASSERT_EQ(a.nodeFactor.size(), 1u);
+    EXPECT_TRUE(a.nodeFactor[0] == 1.01f || a.nodeFactor[0] == 1.02f || a.nodeFactor[0] == 1.03f);
+    EXPECT_TRUE(std::isfinite(a.equilibrium[0]));
   }
 }
 

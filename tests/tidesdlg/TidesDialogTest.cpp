@@ -308,8 +308,9 @@ TEST_F(TidesDialogTest, LightThatCrossesMidnightIsShadedOnBothSides) {
       const int a = MinuteOf(dusk), b = MinuteOf(dawn);
       EXPECT_EQ(Pixel(img, xAt((a + b) / 2), y), QColor(70, 70, 70)) << "June " << day << ": dark between";
       EXPECT_NE(Pixel(img, xAt(1440) - 2, y), QColor(70, 70, 70)) << "June " << day << ": lit before midnight";
-      if (xAt(a) > xAt(0))
+      if (xAt(a) > xAt(0)) {
         EXPECT_NE(Pixel(img, xAt(0), y), QColor(70, 70, 70)) << "June " << day << ": lit after midnight";
+      }
     });
     d.Execute();
   }

@@ -302,6 +302,35 @@ TEST_F(MapWindowTimerTest, ARecordingWritesItsFirstPointAtTheFirstFix) {
   EXPECT_EQ(TrackRingIndex, 0) << "a recording does not fill the ring";
 }
 
+TEST_F(MapWindowTimerTest, ATrackDepthBeyondItsFieldIsKeptAtTheDeepestTheFieldHolds) {
+  // 7000 m in decimetres is more than 16 bits hold: it must not wrap to 446.4 m.
+  ASSERT_NE(TheDatabase, nullptr);
+  TheDatabase->StartTrackRecording();
+  const int id = RecordingTrackId;
+  Fix(kLon, kLat, 5.5f, 123.4f);
+  {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.depth = 7000.0f;
+    NavRecord.waterTemperature = 1e30f;
+  }
+  Ticks(1);
+  TPointRecord stored{};
+  TKey1 key = PointKey(id, 0);
+  ASSERT_EQ(isam::EQLREC(kPointKey, key.b, &stored), isam::kOk);
+  EXPECT_EQ(stored.Value4, 65535);
+  EXPECT_EQ(stored.Value5, 65535);
+  EXPECT_EQ(stored.Value3, 32767);
+
+  struct Case {
+    double value;
+    int asUnsigned, asSigned;
+  } cases[] = {{70000.0, 65535, 32767}, {123.9, 123, 123}, {-5.5, 0, -5}, {-1e9, 0, -32768}, {NAN, 0, 0}, {INFINITY, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrackFieldValue<uint16_t>(c.value), c.asUnsigned) << c.value;
+    EXPECT_EQ(TrackFieldValue<int16_t>(c.value), c.asSigned) << c.value;
+  }
+}
+
 // Stored tracks and their points, as the database holds them.
 int StoredTracks() {
   TObjectRecord h;
@@ -688,6 +717,22 @@ TEST_F(MapWindowTimerTest, TheLiabilityWarningComesOnceAtTheFirstHalfTick) {
   EXPECT_EQ(NoModalDialog, 1);
   Ticks(10);
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MapWindowTimerTest, StartUpNoticesReachTheStatusLineAfterTheWarningAndStay) {
+  std::vector<std::string> shown;
+  SetStatusMessageSink([&](const char* text) { shown.emplace_back(text); });
+  testing::internal::CaptureStderr();
+  StatusNotice("Kartmappe finnes ikke: /charts");
+  testing::internal::GetCapturedStderr();
+  LiabilityWarningPending = 1;
+  cursor->SetPos({400, 300});
+  Ticks(2);
+  ASSERT_EQ(boxes.size(), 1u);
+  Ticks(10);
+  SetStatusMessageSink(nullptr);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Kartmappe finnes ikke: /charts") << "no hint overwrites it while nothing changes";
 }
 
 TEST_F(MapWindowTimerTest, TicksUnderTheWarningsModalLoopGoOnWorking) {

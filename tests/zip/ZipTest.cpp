@@ -127,6 +127,24 @@ TEST_F(ZipLayer, UnpackFailuresAreReportedAndChangeNothing) {
   EXPECT_EQ(Read(Path("target.dat")), "current");
 }
 
+TEST_F(ZipLayer, AMemberTheDiskCannotTakeIsRefusedBeforeAByteIsWritten) {
+  Write(Path("target.dat"), "current");
+  MakeArchive(Path("in.zip"), "ferolv.dat", std::string(100000, 'z'));
+  zipfile::UnpackRequest r{Path("in.zip"), "ferolv.dat", Path("target.dat"), ""};
+  r.keepFree = UINT64_MAX - 1000;   // more than any disk has: as if it were full
+  EXPECT_EQ(zipfile::Unpack(r), zipfile::kNoSpace);
+  EXPECT_EQ(Read(Path("target.dat")), "current");
+  r.keepFree = 0;
+  r.maxSize = 99999;
+  EXPECT_EQ(zipfile::Unpack(r), zipfile::kTooLarge);
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u) << "no partial output left beside the target";
+  r.maxSize = 100000;
+  EXPECT_EQ(zipfile::Unpack(r), zipfile::kOk);
+  EXPECT_EQ(Read(Path("target.dat")).size(), 100000u);
+}
+
 TEST_F(ZipLayer, DamagedMemberFailsItsChecksum) {
   std::string bytes = RandomBytes(20000, 6);
   MakeArchive(Path("good.zip"), "ferolv.dat", bytes);
