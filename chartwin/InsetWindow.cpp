@@ -172,6 +172,7 @@ void TXMapWindow::EvMouseMove(unsigned, ui::Point p) {
   const chartwin::ClientCentre c = chartwin::CentreOf(ClientRect);
   CursorPoint = {p.x - c.cx, c.cy - p.y};
   CursorPosition = InsetView.WindowToGeo(CursorPoint);
+  CursorPositionKnown = 1;
   if (KavlonApp* app = KavlonApp::Instance()) {
     if (app->CursorLatGadget) app->CursorLatGadget->SetValue(chart::nrm2deg(CursorPosition.y));
     if (app->CursorLonGadget) app->CursorLonGadget->SetValue(chart::nrm2deg(CursorPosition.x));

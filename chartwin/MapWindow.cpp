@@ -5,6 +5,7 @@
 #include "chartwin/InsetWindow.h"
 #include "chartwin/PaintRules.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/PickListDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
@@ -138,6 +139,8 @@ TMapWindow::~TMapWindow() {
   delete ChartDC;
   ChartDC = nullptr;
   OldChartPalette = nullptr;
+  delete IndexBox;  // the boxes forget themselves
+  delete PickList;
   DeleteInstrumentBars(*this);
   // Nothing may reach a chart window that is gone (the shut-down paths run after it).
   if (TheMapWindow == this) {
@@ -160,6 +163,12 @@ void TMapWindow::DeletePens() {
     delete p;
     p = nullptr;
   }
+}
+
+// The labels belong to the composed picture: on the window alone the next copy of the picture
+// (the own ship's, every fix) would wipe them, so they go there whatever DC the caller has.
+void TMapWindow::DrawChartLabel(ui::DC*, int x, int y, const char* text, int colourIndex) {
+  if (Database && ChartMemDC) Database->DrawObjectLabel(ChartMemDC, x, y, 0, colourIndex, 47, text, false);
 }
 
 chartwin::ChartPassSettings TMapWindow::PassSettings() const {

@@ -184,6 +184,7 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // while a modal dialog runs: the dialog holds both.
   void ReleaseFocusAndCursor();
   chartwin::ChartPassSettings PassSettings() const override;
+  void DrawChartLabel(ui::DC* dc, int x, int y, const char* text, int colourIndex) override;
   void PlaceTargetsInView();
   bool EnsureMemoryDCs(ui::DC& paintDC);
   void DropMemoryDCs();

@@ -44,7 +44,8 @@ class TMapWindowChart {
 
   virtual void RenderChart(double bandScale, double displayScale, int level, TMapWindowCore* view, ui::DC* dc,
                            const chart::Rect* windowRect);
-  // Collects the labels of buoys, beacons and lights in view and draws them into labelDC.
+  // Collects the labels of buoys, beacons and lights in view and draws them (DrawChartLabel
+  // decides where: the chart window into its composed picture).
   virtual void CollectChartLabels(ui::DC* labelDC, const chart::Rect* windowRect);
   virtual void RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode);
   virtual bool HasChartDataAt(int level, const chart::GeoPoint* point);

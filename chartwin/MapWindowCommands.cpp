@@ -10,7 +10,9 @@
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/SmallDialogs.h"
+#include "dialogs/SymbolLineDialogs.h"
 #include "dialogs/ToolDialog.h"
+#include "dialogs/TrackDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "navio/ParserLinks.h"
@@ -30,7 +32,6 @@
 
 uint8_t HideObjectsRequest;
 uint8_t InfoCommandEnabled;
-ObjectDialogRunner RunObjectDialogHook = nullptr;
 
 namespace {
 
@@ -160,6 +161,7 @@ void TMapWindow::CmObjectInfo() {
     // The picture is frozen while the navigator clicks on it: the labels belong to this view.
     RedrawRequest = -2;
     CollectChartLabels(ChartDC, &ChartViewRect);
+    Invalidate(false);   // the frozen picture is shown again, now with its labels
   } else {
     if (RedrawRequest == -2) RedrawRequest = 1;
     CursorShapeRequest = 1;
@@ -210,8 +212,8 @@ void TMapWindow::CmVrm() {
     if (InfoMode) CursorShapeRequest = 1;
     MouseMode = 2;
     CursorDistance = 0.0;
-    OverlayPoints[3] = OverlayPoints[1];  // the ring starts at the own ship
-    ui::SetCursorPos(OverlayPoints[3].x, OverlayPoints[3].y);
+    BearingCursorPoint = OverlayPoints[1];  // the ring starts at the own ship
+    ui::SetCursorPos(BearingCursorPoint.x, BearingCursorPoint.y);
   } else {
     VrmMode = 0;
     MouseMode = 0;
@@ -244,10 +246,12 @@ void TMapWindow::RunObjectDialog(int which) {
     DispatchCommand(kCmEndSymbolMode);
     return;
   }
-  if (!RunObjectDialogHook) return;
-
   NoModalDialog = 0;
-  RunObjectDialogHook(*this, kind);
+  switch (kind) {
+    case ObjectDialog::Track: RunTrackDialog(this); break;
+    case ObjectDialog::Symbols: RunSymbolDialog(this); break;
+    case ObjectDialog::Lines: RunLineDialog(this); break;
+  }
 
   uint8_t& shown = kind == ObjectDialog::Track ? TrackDisplayOn : kind == ObjectDialog::Lines ? LineDisplayOn : SymbolDisplayOn;
   if (HideObjectsRequest == shown) RedrawRequest = 1;
@@ -276,9 +280,14 @@ void TMapWindow::CmArpaSecond() { CmArpa(2); }
 
 void TMapWindow::CmArpa(int own) {
   const int other = own == 1 ? 2 : 1;
-  if (RadarSource == own) {
+  int32_t source;
+  {
+    NavDataLock lock(NavDataMutex);   // the reader threads choose the source under it
+    source = RadarSource;
+  }
+  if (source == own) {
     ShowRadarTargets = !ShowRadarTargets;
-  } else if (RadarSource == other) {
+  } else if (source == other) {
     ShowRadarTargets = 1;
     {
       // The other radar's targets would be taken for this one's.
@@ -313,6 +322,7 @@ int TMapWindow::GotoPosition() {
 
 void TMapWindow::PlaceEventMark() {
   CursorPosition = OwnPosition;
+  CursorPositionKnown = 1;
   const chart::Point w = MainView.GeoToWindow(OwnPosition);
   const chart::Point centre = RectCentre(ChartWindowRect);
   const chart::Point c{w.x + centre.x, centre.y - w.y};

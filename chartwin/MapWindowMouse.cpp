@@ -132,6 +132,7 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
 
   CursorWindowPoint = chartwin::ClientToWindowPoint(GetClientRect(), p);
   CursorPosition = MainView.WindowToGeo(CursorWindowPoint);
+  CursorPositionKnown = 1;
   // Bearing bar, dragged and new points, rubber bands and the cursor's bearing line.
   EditMouseMove(p);
   if (!CursorLocked) LockedCursorPosition = CursorPosition;
@@ -374,6 +375,7 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
   }
 
   CursorPosition = ClientToGeo(p);
+  CursorPositionKnown = 1;
   if (PlaceNamesAvailable && _TGetActive && _TGetActive() == 2) {
     CursorPosition = ClientToGeo({p.x, p.y + kPlaceNameDrop});
     if (_TPut_Cursor) _TPut_Cursor(chartwin::ChartUnitsToStore(CursorPosition.x), chartwin::ChartUnitsToStore(CursorPosition.y));
@@ -503,6 +505,7 @@ void TMapWindow::EvRButtonDown(unsigned /*modKeys*/, ui::Point p) {
   }
 
   CursorPosition = ClientToGeo(p);
+  CursorPositionKnown = 1;
   if (Centre != CursorPosition) {
     FollowShip = 0;
     Centre = {chart::deg2nrm(chart::nrm2deg(CursorPosition.x)), chart::deg2nrm(chart::nrm2deg(CursorPosition.y))};

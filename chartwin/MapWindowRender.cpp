@@ -93,7 +93,7 @@ void TMapWindowChart::CollectChartLabels(ui::DC* labelDC, const chart::Rect* win
     }
   }
   query.Close();
-  if (!keep || !labelDC) return;
+  if (!keep) return;
   for (int i = 0; i < ChartLabelCount; ++i) {
     const TChartLabelRecord& r = ChartLabelRecords[i];
     DrawChartLabel(labelDC, r.X, chartwin::LabelDrawY(r), r.Text, chartwin::LabelColourIndex(s.ColourScheme));
@@ -101,6 +101,12 @@ void TMapWindowChart::CollectChartLabels(ui::DC* labelDC, const chart::Rect* win
 }
 
 void TMapWindowChart::RenderChartCategory(ui::DC* dc, const chart::Rect* windowRect, int mode) {
+  // The flashing lights belong to the view being scanned: whatever stops the scan, the lights
+  // of an earlier view must not go on blinking at their old places.
+  if (mode == 4) {
+    std::memset(LightFlashTable, 0, sizeof LightFlashTable);
+    LightFlashCount = 0;
+  }
   if (!MainView.map() || DisplayScale == 0 || !windowRect || mode < 1 || mode > 4) return;
   const chartwin::ChartPassSettings s = PassSettings();
   const chart::GeoRect queryRect = MainView.WindowRectToGeo(*windowRect);
@@ -110,10 +116,6 @@ void TMapWindowChart::RenderChartCategory(ui::DC* dc, const chart::Rect* windowR
   const chart::GeoRect drawRect = mode == 4 ? queryRect : LightSelectRect[mode - 1];
   chart::TMapContext context(dc, MainView.map(), drawRect, details, 1, 0);
 
-  if (mode == 4) {
-    std::memset(LightFlashTable, 0, sizeof LightFlashTable);
-    LightFlashCount = 0;
-  }
   const chartwin::ClientCentre cc = chartwin::CentreOf(s.ClientRect);
   while (chart::GdbObject* light = query.Next()) {
     double start = 0, end = 0;

@@ -378,13 +378,19 @@ bool TimerTargetReport() {
   bool handled = false;
   if (report) {
     int32_t index;
+    bool sourceChosen = false;
     {
+      // The reader threads choose the radar source under this lock; the confirmation is
+      // taken under it too.
       NavDataLock lock(NavDataMutex);
       index = TargetIndex;
+      if (index >= 0 && index < kTargetSlots && RadarSource < 0) {
+        RadarSource = -RadarSource;
+        sourceChosen = true;
+      }
     }
     if (index >= 0 && index < kTargetSlots) {
-      if (RadarSource < 0) {
-        RadarSource = -RadarSource;
+      if (sourceChosen) {
         if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(ColourScheme);
       }
       bool trailGrew = false;

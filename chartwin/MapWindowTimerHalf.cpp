@@ -25,6 +25,7 @@
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/PickListDialogs.h"
 #include "dialogs/MapDialog.h"
 #include "dialogs/ObjectInfo.h"
 #include "shell/GlobalServices.h"
@@ -587,6 +588,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerRepaintCountdown(w);
   TimerEventMark(w);
   TimerHelpLine();
+  UpdatePickListAndIndexBox(w);
   UpdateInstrumentBars(w);
   w.RouteToolBoxIdle();
   TimerRouteResend();

@@ -4,6 +4,7 @@
 // to the mouse handlers, the point editing and the stored-object walk.
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "dialogs/PickListDialogs.h"
 #include "chartwin/MapWindowCommands.h"
 #include "chartwin/MapWindowMouse.h"
 #include "dialogs/CalcDialog.h"
@@ -239,7 +240,11 @@ void TMapWindow::CmWaypointCalculator() {
 }
 
 void TMapWindow::PrepareRoutePick() {
-  if (NewObjectInfoOn && !PickList) PickListKind = 2;
+  // With a keyboard in use the routes are offered in the pick list too; the walk fills it.
+  if (NewObjectInfoOn && !PickList) {
+    PickListKind = 2;
+    OpenPickList(*this);
+  }
   if (Database) Database->ForEachObject(ChartDC, 2);
   RedrawRequest = 1;
   if (PickListKind == 2) PickListKind = 102;

@@ -131,6 +131,7 @@ bool Exchange3DAfterFix(TMapWindowChart& window) {
     PickPoint3D = {AddLongitude(SaturatingTrunc(r[kPickWord] / static_cast<double>(VtkLonScale)), window.ViewGeoRect.xmin),
                    AddLatitude(r[kPickWord + 1], window.ViewGeoRect.ymin)};
     CursorPosition = PickPoint3D;
+    CursorPositionKnown = 1;
     picked = true;
   } else {
     PickPoint3D.x = 0;

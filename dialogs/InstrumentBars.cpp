@@ -427,6 +427,8 @@ void TAlarmDlg::SetupWindow() {
   for (int id : {2701, 2702}) {
     ui::Control* c = GetControl(id);
     if (!c || !c->Inner()) continue;
+    c->SetBkgndColor(kAlarmBrush);
+    c->Invalidate(true);
     QPalette p = c->Inner()->palette();
     p.setColor(QPalette::WindowText, QColor(255, 255, 0));
     c->Inner()->setPalette(p);

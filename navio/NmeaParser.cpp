@@ -73,6 +73,10 @@ struct SlotState {
   int length = 0;
   int sentenceId = 0;
   char fixedKind = 0;
+  // The characters as they came, before a fixed-column line got its blanks: its checksum
+  // covers these.
+  char raw[kMaxLine + 8] = {};
+  int rawLength = 0;
   AisAssembly ais[4];
 };
 
@@ -782,8 +786,11 @@ int HandleVdm(const Sentence& s, bool& assigned) {
     a->channel = channel;
     a->length = 0;
   } else {
+    // Later fragments often leave the channel field empty, and a message may change channel
+    // between fragments: the sequence id says which message a fragment continues, a matching
+    // channel only decides between two messages with the same id.
     for (auto& x : st.ais)
-      if (x.active && x.sequence == sequence && x.channel == channel && x.count == count) a = &x;
+      if (x.active && x.sequence == sequence && x.count == count && (!a || x.channel == channel)) a = &x;
     if (!a) return 0;
     if (a->next != number) {  // out of order: the message cannot be completed
       a->active = false;
@@ -801,7 +808,7 @@ int HandleVdm(const Sentence& s, bool& assigned) {
   if (number != count) return 0;
   a->active = false;
   std::memcpy(AisPayload, a->payload, static_cast<size_t>(a->length) + 1);
-  int result = DecodeAisMessage(1, channel);
+  int result = DecodeAisMessage(1, a->channel ? a->channel : channel);
   assigned = true;
   int expected = -1;
   AisPort.compare_exchange_strong(expected, s.slot);
@@ -884,6 +891,7 @@ int HandleSentence(int slot, SlotState& st, bool& assigned) {
   assigned = false;
   std::string_view line(st.line, static_cast<size_t>(st.length));
   if (st.sentenceId == kIdT || st.sentenceId == kIdO || st.sentenceId == kIdL) {
+    if (!ChecksumOk(std::string_view(st.raw, static_cast<size_t>(st.rawLength)))) return 0;
     NavDataLock lock(NavDataMutex);
     if (st.sentenceId == kIdL) return HandleFixedL(st.line);
     if (st.sentenceId == kIdO) {
@@ -974,6 +982,8 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
       st.length = 0;
       st.sentenceId = 0;
       st.fixedKind = 0;
+      st.raw[0] = c;
+      st.rawLength = 1;
       Append(st, c);
       continue;
     }
@@ -994,6 +1004,9 @@ int ParseNmeaBytes(int slot, const char* data, size_t length, ParseTally* tally)
       Drop(st);  // no sentence carries control or 8-bit characters
       continue;
     }
+    // Only fixed-column lines look at the characters as they came (for their checksum), and
+    // they never take the run below.
+    if (st.rawLength < kMaxLine) st.raw[st.rawLength++] = c;
     if (st.length > 6 && st.fixedKind == 0) {
       // The body of an ordinary sentence: the run up to the next character that means
       // something is taken whole, as character by character it would be.
@@ -1146,7 +1159,9 @@ void ComputeTrueWind(bool relative) {
   NavDataLock lock(NavDataMutex);
   WindAngle += SteeringHeading;
   if (WindAngle > 360) WindAngle -= 360;
-  NavRecord.windDirection = WindAngle - 180;
+  // The direction the wind comes from, as the relative computation below gives it and as the
+  // wind bar shows it; a true angle off the bow is already that once the heading is added.
+  NavRecord.windDirection = WindAngle;
   NavRecord.windSpeed = WindSpeed;
   if (relative) {
     constexpr double k = 0.017453292519943295;

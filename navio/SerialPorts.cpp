@@ -216,9 +216,11 @@ bool OpenCommPort(int slot, const char* definition) {
   serial::PortSettings settings;
   std::string why;
   if (device.empty() || !serial::ParseDefinition(def, settings, &why)) {
+    // A mistyped definition is the station's own configuration, not a broken machine: it is
+    // shown naming the slot, that port stays unused and the plotter goes on without it.
     char text[96];
     std::snprintf(text, sizeof text, "Comport%d: %s", slot + 1, def.c_str());
-    ReportSerialError(text);
+    os::MessageBox(text, "ERROR !!", os::MB_TASKMODAL | os::MB_ICONSTOP | os::MB_SETFOREGROUND | os::MB_OK);
     return false;
   }
   {

@@ -12,16 +12,19 @@ int32_t AisStaticMessage = 0;
 
 namespace {
 
-// Radar source choice for a radar report from slot; true when the report may be stored.
-bool RadarReportTaken(int slot) {
+enum class RadarChoice { Store, Refuse, NewSource };
+
+// Radar source choice for a radar report from slot. A newly seen second source is not stored
+// but answers as an update, so that the timer sees the report and confirms the choice.
+RadarChoice RadarReportTaken(int slot) {
   switch (RadarSource) {
     case 0:
       RadarSourcePorts[0] = slot;
       RadarSource = -1;
-      return true;
+      return RadarChoice::Store;
     case 1:
-      if (slot == RadarSourcePorts[0]) return true;
-      if (RadarSourcePorts[1] >= 0) return false;
+      if (slot == RadarSourcePorts[0]) return RadarChoice::Store;
+      if (RadarSourcePorts[1] >= 0) return RadarChoice::Refuse;
       // A second radar: the lower slot becomes the first source; the active port stays.
       if (slot < RadarSourcePorts[0]) {
         RadarSourcePorts[1] = RadarSourcePorts[0];
@@ -31,11 +34,11 @@ bool RadarReportTaken(int slot) {
         RadarSourcePorts[1] = slot;
         RadarSource = -1;
       }
-      return false;
+      return RadarChoice::NewSource;
     case 2:
-      return slot == RadarSourcePorts[1];
+      return slot == RadarSourcePorts[1] ? RadarChoice::Store : RadarChoice::Refuse;
     default:
-      return false;
+      return RadarChoice::Refuse;
   }
 }
 
@@ -49,7 +52,13 @@ bool IgnoredName(const char* name) {
 int UpdateTarget(int slot, int kind) {
   NavDataLock lock(NavDataMutex);
   if (OwnPosition.y == 0) return 0;
-  if (kind == 0 && !RadarReportTaken(slot)) return 0;
+  if (kind == 0) {
+    switch (RadarReportTaken(slot)) {
+      case RadarChoice::Refuse: return 0;
+      case RadarChoice::NewSource: return 2;
+      case RadarChoice::Store: break;
+    }
+  }
 
   const int32_t number = NavRecord.targetNumber;
   const bool ais = kind == 4 || kind == 5;

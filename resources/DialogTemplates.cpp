@@ -102,6 +102,7 @@ void RegisterDialogTemplates() {
     ui::RegisterDialogTemplate(make());
   RegisterInstrumentBarTemplates();
   RegisterTargetDialogTemplates();
+  RegisterStoredObjectDialogTemplates();
 }
 
 }  // namespace resources

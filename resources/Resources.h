@@ -11,6 +11,8 @@ void RegisterDialogTemplates();
 void RegisterInstrumentBarTemplates();
 // The target, AIS data box and stored-object information templates (part of RegisterDialogTemplates).
 void RegisterTargetDialogTemplates();
+// The track, symbols, lines, selection, pick-list and index-box templates (part of RegisterDialogTemplates).
+void RegisterStoredObjectDialogTemplates();
 
 // The symbol strip of stored symbols and event marks: 20 columns, a mask row and six colour
 // rows of 17 x 17 cells (part of RegisterAll).

@@ -64,7 +64,7 @@ ui::DialogTemplate AisBox() {
 ui::DialogTemplate ChartObjectInfo() {
   return {3, "Kart objekt informasjon", 0, 0, 274, 117, 0,
           {{K::ListBox, 301, "", 0, 0, 127, 101},
-           {K::Edit, 302, "", 127, 0, 146, 101, ui::ES_READONLY},
+           {K::Edit, 302, "", 127, 0, 146, 101, ui::ES_READONLY | ui::ES_MULTILINE},
            {K::DefPushButton, 1, "OK", 2, 102, 270, 14}}};
 }
 
@@ -77,8 +77,8 @@ ui::DialogTemplate LightBox() {
 ui::DialogTemplate StoredObjectInfo() {
   return {4, "Ferolund objekt informasjon", 0, 0, 275, 117, 0,
           {{K::Edit, 403, "", 0, 0, 136, 12},
-           {K::Edit, 401, "", 0, 13, 136, 88, ui::ES_READONLY},
-           {K::Edit, 402, "", 136, 0, 138, 100},
+           {K::Edit, 401, "", 0, 13, 136, 88, ui::ES_READONLY | ui::ES_MULTILINE},
+           {K::Edit, 402, "", 136, 0, 138, 100, ui::ES_MULTILINE},
            {K::DefPushButton, 1, "OK", 2, 102, 135, 14},
            {K::Button, 404, "Kart objekt informasjon", 137, 102, 135, 14}}};
 }

@@ -305,7 +305,9 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
   TrackDeleteHit = LineDeleteHit = 0;
   const TObjectRecord header = ObjectBuffer;
   const int type = header.Type;
-  if (type == kTrack && !TrackDisplayOn) return;
+  // The track being recorded is the own ship's track, not one of the stored tracks that the
+  // TRACK switch hides: it stays behind the ship whatever that switch says.
+  if (type == kTrack && !TrackDisplayOn && id != RecordingTrackId) return;
   if (type == kLine && !LineDisplayOn) return;
   const int base = code % 100;
   const bool drawing = code < 100;

@@ -175,7 +175,8 @@ std::string TInfoGadget::Text(int kind, const InfoValues& v) {
     case Gps:
       if (v.fixQuality == 0) return "GPS ERROR!";
       if (v.linkPresent && !v.gpsAlive) std::snprintf(t, sizeof t, " GPS slave");
-      else if (v.satellites == 0) std::snprintf(t, sizeof t, " GPS ok");
+      // 255 is no count: the parser's mark that the next fix is to set the clock.
+      else if (v.satellites == 0 || v.satellites == 255) std::snprintf(t, sizeof t, " GPS ok");
       else std::snprintf(t, sizeof t, " GPS %d sats.", v.satellites);
       if (v.fixQuality == 2) t[0] = 'D';
       return t;

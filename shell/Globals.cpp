@@ -57,6 +57,7 @@ chart::Point OwnWindowPoint;
 chart::Rect ChartWindowRect{-1, -1, -1, -1};
 chart::Rect ChartViewRect{-1, -1, -1, -1};
 chart::GeoPoint CursorPosition, LockedCursorPosition, OwnPosition, TransducerPosition;
+uint8_t CursorPositionKnown = 0;
 chart::GeoRect ViewChartRect = chart::kWorldRect;
 chart::GeoRect ExportArea = chart::kWorldRect;
 chart::GeoRect LightSelectRect[3] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}};
@@ -113,11 +114,15 @@ double PixelsPerNm;
 chart::Point CursorWindowPoint;
 int32_t HitLegIndex = -1;
 uint8_t LegPicked;
-uint8_t TrackDisplayOn = 1, LineDisplayOn = 1, SymbolDisplayOn = 1;
-uint8_t DrawColour = 1;
+// Stored tracks, lines and symbols are hidden until the navigator asks for them.
+uint8_t TrackDisplayOn, LineDisplayOn, SymbolDisplayOn;
+uint8_t DrawColour;
+// A line just drawn is selected without a pick to give it its colour: black until one does.
 uint8_t SelectedTrackColour = 5, SelectedLineColour = 5;
 int LineEditState;
 uint8_t RouteAppended;
+// A route received from an instrument or activated from its dialog never sets the direction:
+// it is followed forwards.
 uint8_t RouteForward = 1;
 uint8_t InfoMode;
 

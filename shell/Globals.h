@@ -95,6 +95,9 @@ extern chart::Point OwnWindowPoint;
 extern chart::Rect ChartWindowRect;   // (-1,-1,-1,-1) until painted
 extern chart::Rect ChartViewRect;
 extern chart::GeoPoint CursorPosition, LockedCursorPosition, OwnPosition, TransducerPosition;
+// Set once the cursor has been over a chart (or was put somewhere): before that, CursorPosition
+// is no position at all and nothing may centre on it.
+extern uint8_t CursorPositionKnown;
 extern chart::GeoRect ViewChartRect;  // whole world until a chart is drawn
 extern chart::GeoRect ExportArea;     // whole world until an area is marked
 extern chart::GeoRect LightSelectRect[3];

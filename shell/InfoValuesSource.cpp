@@ -1,10 +1,12 @@
 #include "shell/InfoValuesSource.h"
 
+#include "chartwin/MapWindowTimer.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TrackRecording.h"
 
 InfoValues LiveInfoValues() {
   InfoValues v;
@@ -16,6 +18,9 @@ InfoValues LiveInfoValues() {
   v.linkPresent = LinkPresent.load() != 0;
   v.gpsAlive = GpsAlive.load() != 0;
   v.qualitySentences = GgaSeen.load() != 0;
+  v.recordingToDatabase = RecordingTrackId != 0;
+  v.recordingPointNumber = RecordingPointNumber;
+  v.blinkPhase = BlinkPhase != 0;
   v.trackRingFull = TrackRingLat[kTrackRingSlots - 1] != 0.0;
   v.trackRingIndex = TrackRingIndex;
   v.trackColour = TrackColour;

@@ -102,6 +102,7 @@ KavlonApp::~KavlonApp() {
   CloseCommPorts();
   os::CloseEvent(CommStopEvent);
   SetStatusMessageSink(nullptr);
+  SetMainWindowShowHandler(nullptr);
   SetInfoValuesSource(nullptr);
   Tooltip.reset();
   DestroyMainWindow();
@@ -161,6 +162,12 @@ void KavlonApp::InitMainWindow() {
     StatusBar->Insert(*g);
   Frame->Insert(*StatusBar, ui::DecoratedMDIFrame::Placement::Bottom);
   SetMainWindow(Frame);
+  // The switch-off dialog's background choice and the station switch put the plotter
+  // away; an alarm brings it back.
+  SetMainWindowShowHandler([this](MainWindowShow how) {
+    if (ui::Window* frame = GetMainWindow())
+      frame->ShowWindow(how == MainWindowShow::Minimized ? ui::SW_MINIMIZE : ui::SW_SHOWMAXIMIZED);
+  });
   SetStatusMessageSink([this](const char* text) {
     if (StatusBar) StatusBar->SetText(text ? text : "");
   });
@@ -210,6 +217,11 @@ void KavlonApp::BuildToolBarGadgets(int scheme) {
       case ToolBarItem::Separator: ToolBar->Insert(*new ui::SeparatorGadget(item.size, item.wide)); break;
       case ToolBarItem::Text: {
         ZoomGadget = new ui::TextGadget(100, ui::Gadget::Recessed, ui::TextGadget::Center, 2, ZoomFactorText(ZoomFactor));
+        {
+          std::vector<std::string> samples;
+          for (double zoom = 0.25; zoom <= 64; zoom *= 2) samples.push_back(ZoomFactorText(zoom));
+          ZoomGadget->SetWidthSamples(std::move(samples));
+        }
         ToolBar->Insert(*ZoomGadget);
         break;
       }

@@ -6,6 +6,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
+#include "dialogs/PickListDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
@@ -121,6 +122,8 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::SelectRoute:
       w.DispatchCommand(kSelectRouteCommand);
       ui::SetCursorPos(350, 125);
+      // The routes are offered at once: the list the command opened shows its entries.
+      if (w.PickList) w.PickList->List.ShowDropDown(true);
       break;
     case KeyAction::NextColourScheme: {
       const int scheme = ColourScheme >= 3 ? 0 : ColourScheme + 1;
@@ -166,7 +169,7 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::ZoomOutAtCursor: w.ZoomOutAtCursor(); break;
     case KeyAction::ZoomInAtCursor: w.ZoomInAtCursor(); break;
     case KeyAction::GotoPosition: w.GotoPosition(); break;
-    // Reached through operations of the pick list, which the chart window does not have yet.
+    // The pick-list keys act only while the list is open.
     case KeyAction::PickPrevious: case KeyAction::PickNext: case KeyAction::PickTake:
     case KeyAction::PickTakeReverse: case KeyAction::PickClose:
       break;
@@ -184,7 +187,9 @@ bool KavlonApp::ProcessAppMsg(ui::Msg& msg) {
   MainWindowVisible = MainWindowHandle && !MainWindowHandle->IsIconic();
   TMapWindow* w = TheMapWindow;
 
-  if (IdleCounter > 3 && w) {
+  // Without a cursor position (no mouse move has reached a chart yet, as at start under X)
+  // there is nothing to come to: the chart stays on the ship.
+  if (IdleCounter > 3 && w && CursorPositionKnown) {
     // The pointer rested: the chart comes to it. Each message re-centres until a mouse move
     // (the pointer's own jump to the centre is one) disarms the counter.
     FollowShip = 0;
@@ -198,7 +203,7 @@ bool KavlonApp::ProcessAppMsg(ui::Msg& msg) {
     if (w) {
       const bool chartFocused = ui::Window::GetFocus() == w;
       switch (ChooseKeyTable(w->PickList != nullptr, chartFocused, w->IndexBox != nullptr)) {
-        case KeyTable::PickList: break;  // the pick list's own keys act inside the list
+        case KeyTable::PickList: PickListKeyDown(*w, PickListKey(static_cast<unsigned>(msg.wParam)).action); break;
         case KeyTable::Chart:
           ChartKeyDown(*this, *w, static_cast<unsigned>(msg.wParam));
           // No band change while the target dialog is up.

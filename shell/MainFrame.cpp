@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
@@ -94,8 +95,13 @@ std::vector<int> ToolBarDownButtons(int scheme) {
   if (CourseUp) down.push_back(120);
   if (RadarModeOn()) down.push_back(121);
   if (ShowRadarTargets) {
-    if (RadarSource == 1) down.push_back(126);
-    if (RadarSource == 2) down.push_back(127);
+    int32_t source;
+    {
+      NavDataLock lock(NavDataMutex);
+      source = RadarSource;
+    }
+    if (source == 1) down.push_back(126);
+    if (source == 2) down.push_back(127);
   }
   if (ShowAisTargets) down.push_back(139);
   return down;

@@ -15,6 +15,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Profile.h"
 #include "platform/os/WindowRegistry.h"
+#include "chartwin/MapWindowTimer.h"
 #include "navio/SerialPorts.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
@@ -288,8 +289,8 @@ bool LoadStartupSettings() {
   }
 
   // 12.-13.
-  NowTime = os::NowTime();
-  NowTm = os::NowTm(NowTime);
+  // Kept as the timer keeps it (two-digit years), so dates read before its first pass agree.
+  chartwin::TimerClock();
   LiabilityWarningPending.store(1);
   AsWindow = ReadInt("LICENSE", "AsWindow", 0) != 0;
 

@@ -189,7 +189,15 @@ void DbaseWin::SaveTargetTrack(int slot) {
   const size_t length = strnlen(target.name, sizeof target.name);
   if (length == 0) std::memcpy(ObjectBuffer.Name, "ARPA", 4);
   else std::memcpy(ObjectBuffer.Name, target.name, length < sizeof ObjectBuffer.Name ? length : sizeof ObjectBuffer.Name - 1);
-  if (isam::ADDREC(kIdFile, &ObjectBuffer) != isam::kOk) return;
+  // Another track ending exactly where this trail ends (two targets that met, or the same
+  // trail saved twice) would refuse the header; the caller frees the slot after the save,
+  // so the trail would be lost. The header moves east by one store unit until it fits.
+  int added = isam::ADDREC(kIdFile, &ObjectBuffer);
+  for (int tries = 0; added == isam::kDuplicateKey && tries < 1000; ++tries) {
+    ++ObjectBuffer.Lon;
+    added = isam::ADDREC(kIdFile, &ObjectBuffer);
+  }
+  if (added != isam::kOk) return;
 
   for (int k = 0; k < count; ++k) {
     PointBuffer = TPointRecord{};

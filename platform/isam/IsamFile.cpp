@@ -352,12 +352,20 @@ int DataFile::BuildIndex() {
     return MapError(rc, true);
   }
   int result = kOk;
+  // Records whose key another record already holds: left by a failed call (from before its
+  // half commit was taken back) and stored again by the retry. The newest one is the one the
+  // caller was told is stored; the older ones are set aside in the data file, so that no
+  // rebuild ever fails on them and nothing is thrown away.
+  std::vector<int64_t> displaced;
   {
-    std::vector<sqlite3_stmt*> inserts;
-    for (const KeyDefinition& k : def_.keys)
+    std::vector<sqlite3_stmt*> inserts, removes;
+    for (const KeyDefinition& k : def_.keys) {
       inserts.push_back(Prepare("INSERT INTO " + KeyTable(k) + "(k, pos) VALUES(:k, :p)"));
-    sqlite3_stmt* scan = Prepare("SELECT pos, substr(data, 1, :len) FROM main.records ORDER BY pos");
-    if (!scan || std::find(inserts.begin(), inserts.end(), nullptr) != inserts.end()) {
+      removes.push_back(Prepare("DELETE FROM " + KeyTable(k) + " WHERE k = :k AND pos = :p"));
+    }
+    sqlite3_stmt* scan = Prepare("SELECT pos, substr(data, 1, :len) FROM main.records ORDER BY pos DESC");
+    if (!scan || std::find(inserts.begin(), inserts.end(), nullptr) != inserts.end() ||
+        std::find(removes.begin(), removes.end(), nullptr) != removes.end()) {
       result = kIoError;
     } else {
       Reset r{scan};
@@ -369,17 +377,51 @@ int DataFile::BuildIndex() {
         const void* p = sqlite3_column_blob(scan, 1);
         int n = std::min(sqlite3_column_bytes(scan, 1), def_.recordLength);
         if (p && n > 0) std::memcpy(image.data(), p, n);
-        for (size_t i = 0; i < def_.keys.size() && result == kOk; ++i) {
-          BuildRecordKey(def_.keys[i], image.data(), key.data());
-          sqlite3_stmt* ins = inserts[i];
+        size_t added = 0;
+        bool duplicate = false;
+        for (; added < def_.keys.size() && result == kOk; ++added) {
+          BuildRecordKey(def_.keys[added], image.data(), key.data());
+          sqlite3_stmt* ins = inserts[added];
           Reset ri{ins};
-          BindBlob(ins, ":k", key.data(), def_.keys[i].keyLength);
+          BindBlob(ins, ":k", key.data(), def_.keys[added].keyLength);
           BindInt(ins, ":p", pos);
           int irc = sqlite3_step(ins);
+          if ((irc & 0xff) == SQLITE_CONSTRAINT) {
+            duplicate = true;
+            break;
+          }
           if (irc != SQLITE_DONE) result = MapError(irc, true);
         }
+        if (!duplicate || result != kOk) continue;
+        for (size_t i = 0; i < added && result == kOk; ++i) {
+          BuildRecordKey(def_.keys[i], image.data(), key.data());
+          sqlite3_stmt* del = removes[i];
+          Reset rd{del};
+          BindBlob(del, ":k", key.data(), def_.keys[i].keyLength);
+          BindInt(del, ":p", pos);
+          if (int drc = sqlite3_step(del); drc != SQLITE_DONE) result = MapError(drc, true);
+        }
+        displaced.push_back(pos);
       }
       if (result == kOk && rc != SQLITE_DONE) result = MapError(rc);
+    }
+  }
+  if (result == kOk && !displaced.empty()) {
+    rc = Exec("CREATE TABLE IF NOT EXISTS main.displaced(pos INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    sqlite3_stmt* move = rc == SQLITE_OK
+        ? Prepare("INSERT OR REPLACE INTO main.displaced(pos, data) SELECT pos, data FROM main.records WHERE pos = :p")
+        : nullptr;
+    sqlite3_stmt* drop = rc == SQLITE_OK ? Prepare("DELETE FROM main.records WHERE pos = :p") : nullptr;
+    if (!move || !drop) result = MapError(rc == SQLITE_OK ? sqlite3_errcode(db_) : rc);
+    for (size_t i = 0; result == kOk && i < displaced.size(); ++i) {
+      for (sqlite3_stmt* s : {move, drop}) {
+        Reset rs{s};
+        BindInt(s, ":p", displaced[i]);
+        if (int src = sqlite3_step(s); src != SQLITE_DONE) {
+          result = MapError(src);
+          break;
+        }
+      }
     }
   }
   if (result == kOk) {
@@ -412,6 +454,9 @@ int DataFile::Open(const FileDefinition& definition, std::unique_ptr<DataFile>& 
   if (!FileHasContent(definition.name) || HoldsNoTables(definition.name)) return kNoDataFile;
   if (int rc = f->Connect()) return rc == kNoDataFile ? kDataDamaged : rc;
   if (int rc = f->CheckDataMeta()) return rc;
+  // Damaged pages would otherwise go unnoticed until a walk stops short: the records on them
+  // would be missing without a word. The rebuild saves what can still be read.
+  if (!f->PassesQuickCheck()) return kDataDamaged;
   if (!FileExists(f->indexName_)) return kNoIndexFile;
   if (int rc = f->AttachIndex(false)) return rc;
   bool stale = false;
@@ -449,13 +494,8 @@ int DataFile::Rebuild(const FileDefinition& definition) {
   if (!FileHasContent(definition.name) || HoldsNoTables(definition.name)) return kNoDataFile;
   if (int rc = f->Connect()) return rc == kNoDataFile ? kDataDamaged : rc;
   if (int rc = f->CheckDataMeta()) return rc;
-  {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(f->db_, "PRAGMA main.quick_check", -1, &s, nullptr);
-    bool ok = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
-              std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
-    sqlite3_finalize(s);
-    if (!ok) return kDataDamaged;
+  if (!f->PassesQuickCheck()) {
+    if (int rc = f->Salvage()) return rc;
   }
   if (int rc = f->AttachIndex(true)) return rc;
   if (int rc = f->BuildIndex()) {
@@ -464,6 +504,120 @@ int DataFile::Rebuild(const FileDefinition& definition) {
     return rc;
   }
   SyncDirectoryOf(definition.name);
+  return kOk;
+}
+
+bool DataFile::PassesQuickCheck() {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA main.quick_check(1)", -1, &s, nullptr);
+  bool ok = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) &&
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+  sqlite3_finalize(s);
+  return ok;
+}
+
+// Copies every record and resource that can still be read out of a data file with damaged
+// pages into a fresh file under the same name, keeping positions, generation and identity; the
+// damaged file is kept beside it as name + ".damaged". A walk stops at the first damaged page,
+// so the records are read forwards and backwards, and those between one by one.
+int DataFile::Salvage() {
+  std::vector<std::pair<int64_t, std::vector<uint8_t>>> records;
+  auto scan = [&](const char* sql, int64_t bound, int64_t& lastPos) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &q, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(q);
+      return;
+    }
+    sqlite3_bind_int64(q, 1, bound);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      lastPos = sqlite3_column_int64(q, 0);
+      records.emplace_back(lastPos, ColumnBlob(q, 1));
+    }
+    sqlite3_finalize(q);
+  };
+  int64_t low = 0, high = INT64_MAX;
+  scan("SELECT pos, data FROM main.records WHERE pos > ?1 ORDER BY pos", 0, low);
+  size_t forward = records.size();
+  scan("SELECT pos, data FROM main.records WHERE pos < ?1 ORDER BY pos DESC", INT64_MAX, high);
+  if (records.size() == forward) high = low + 1;   // the backward walk found nothing new
+  if (high > low + 1 && high - low < (int64_t{1} << 24)) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT data FROM main.records WHERE pos = ?1", -1, &q, nullptr) == SQLITE_OK) {
+      for (int64_t pos = low + 1; pos < high; ++pos) {
+        sqlite3_bind_int64(q, 1, pos);
+        if (sqlite3_step(q) == SQLITE_ROW) records.emplace_back(pos, ColumnBlob(q, 0));
+        sqlite3_reset(q);
+      }
+    }
+    sqlite3_finalize(q);
+  }
+  std::sort(records.begin(), records.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  records.erase(std::unique(records.begin(), records.end(),
+                            [](auto& a, auto& b) { return a.first == b.first; }),
+                records.end());
+  struct Resource { int64_t type, number; std::string name; std::vector<uint8_t> data; };
+  std::vector<Resource> kept;
+  {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT type, number, name, data FROM main.resources", -1, &q, nullptr) == SQLITE_OK)
+      while (sqlite3_step(q) == SQLITE_ROW) {
+        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+        kept.push_back({sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1), n ? n : "", ColumnBlob(q, 3)});
+      }
+    sqlite3_finalize(q);
+  }
+  int64_t uid = uid_, generation = generation_;
+
+  for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+  statements_.clear();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  std::string damaged = def_.name + ".damaged";
+  RemoveWithSidecars(damaged);
+  if (::rename(def_.name.c_str(), damaged.c_str()) != 0) return kIoError;
+  for (const char* suffix : {"-wal", "-journal"})
+    ::rename((def_.name + suffix).c_str(), (damaged + suffix).c_str());
+  if (int rc = Connect()) return rc;
+  if (int rc = CreateDataSchema()) return rc;
+  if (int rc = Begin()) return rc;
+  int result = kOk;
+  auto step = [&](sqlite3_stmt* st) {
+    if (!st) return MapError(sqlite3_errcode(db_));
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? kOk : MapError(rc);
+  };
+  sqlite3_stmt* ins = Prepare("INSERT INTO main.records(pos, data) VALUES(:p, :d)");
+  for (size_t i = 0; result == kOk && i < records.size(); ++i) {
+    if (!ins) { result = MapError(sqlite3_errcode(db_)); break; }
+    BindInt(ins, ":p", records[i].first);
+    BindBlob(ins, ":d", records[i].second.data(), static_cast<int>(records[i].second.size()));
+    result = step(ins);
+  }
+  sqlite3_stmt* res = Prepare("INSERT OR REPLACE INTO main.resources(type, number, name, data) VALUES(:t, :n, :name, :d)");
+  for (size_t i = 0; result == kOk && i < kept.size(); ++i) {
+    if (!res) { result = MapError(sqlite3_errcode(db_)); break; }
+    BindInt(res, ":t", kept[i].type);
+    BindInt(res, ":n", kept[i].number);
+    sqlite3_bind_text(res, sqlite3_bind_parameter_index(res, ":name"), kept[i].name.c_str(), -1, SQLITE_TRANSIENT);
+    BindBlob(res, ":d", kept[i].data.data(), static_cast<int>(kept[i].data.size()));
+    result = step(res);
+  }
+  sqlite3_stmt* meta = Prepare("UPDATE main.isam_meta SET value = :v WHERE name = :n");
+  for (auto [name, value] : {std::pair<const char*, int64_t>{"uid", uid}, {"gen", generation}}) {
+    if (result != kOk) break;
+    if (!meta) { result = MapError(sqlite3_errcode(db_)); break; }
+    BindInt(meta, ":v", value);
+    sqlite3_bind_text(meta, sqlite3_bind_parameter_index(meta, ":n"), name, -1, SQLITE_STATIC);
+    result = step(meta);
+  }
+  if (result == kOk) result = Commit();
+  else Rollback();
+  if (result != kOk) return result;
+  uid_ = uid;
+  generation_ = generation;
+  SyncDirectoryOf(def_.name);
   return kOk;
 }
 
@@ -527,6 +681,7 @@ int DataFile::ReadRecord(int64_t pos, std::vector<uint8_t>& data) {
 
 int DataFile::Add(const uint8_t* record, int length) {
   if (length < def_.recordLength || length > kMaxRecordLength) return kBadRecordLength;
+  if (int rc = SettleHalfCommit()) return rc;
   int64_t savedGen = generation_;
   if (int rc = Begin()) return rc;
   int result = kOk;
@@ -542,6 +697,7 @@ int DataFile::Add(const uint8_t* record, int length) {
       pos = sqlite3_last_insert_rowid(db_);
     }
   }
+  Undo undo{Undo::Kind::Added, pos, {}, savedGen};
   uint8_t key[64];
   for (size_t i = 0; result == kOk && i < def_.keys.size(); ++i) {
     sqlite3_stmt* s = Prepare("INSERT INTO " + KeyTable(def_.keys[i]) + "(k, pos) VALUES(:k, :p)");
@@ -553,7 +709,7 @@ int DataFile::Add(const uint8_t* record, int length) {
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) result = MapError(rc);
   }
-  if (int rc = EndWrite(result, savedGen)) return rc;
+  if (int rc = EndWrite(result, std::move(undo))) return rc;
   current_.valid = true;
   current_.deleted = false;
   current_.pos = pos;
@@ -565,10 +721,12 @@ int DataFile::Add(const uint8_t* record, int length) {
 int DataFile::Rewrite(const uint8_t* record, int length) {
   if (length < def_.recordLength || length > kMaxRecordLength) return kBadRecordLength;
   if (!current_.valid || current_.deleted) return kNoCurrentRecord;
+  if (int rc = SettleHalfCommit()) return rc;
   int64_t savedGen = generation_;
   if (int rc = Begin()) return rc;
   std::vector<uint8_t> old;
   int result = ReadRecord(current_.pos, old);
+  Undo undo{Undo::Kind::Rewrote, current_.pos, old, savedGen};
   if (result == kOk && static_cast<int>(old.size()) < def_.recordLength) old.resize(def_.recordLength);
   uint8_t oldKey[64], newKey[64];
   for (size_t i = 0; result == kOk && i < def_.keys.size(); ++i) {
@@ -602,7 +760,7 @@ int DataFile::Rewrite(const uint8_t* record, int length) {
       if (rc != SQLITE_DONE) result = MapError(rc);
     }
   }
-  if (int rc = EndWrite(result, savedGen)) return rc;
+  if (int rc = EndWrite(result, std::move(undo))) return rc;
   current_.image.assign(record, record + def_.recordLength);
   current_.length = length;
   return kOk;
@@ -610,24 +768,77 @@ int DataFile::Rewrite(const uint8_t* record, int length) {
 
 // Ends a writing call's transaction: commits what succeeded, rolls back what did not and
 // gives the generation back, so a failed call leaves no trace in either file.
-int DataFile::EndWrite(int result, int64_t savedGeneration) {
+//
+// SQLite commits the data file and its attached index one after the other: when the index's
+// commit fails (its log cannot grow on a full disk), the data file may already hold the call.
+// That half is then taken back in a transaction of the data file alone.
+int DataFile::EndWrite(int result, Undo undo) {
   if (result == kOk) result = BumpGeneration();
-  if (result == kOk) result = Commit();
-  else Rollback();
   if (result != kOk) {
-    generation_ = savedGeneration;
+    Rollback();
+    generation_ = undo.generation;
     return result;
   }
+  if (int rc = Commit()) {
+    generation_ = undo.generation;
+    halfCommit_ = std::move(undo);
+    SettleHalfCommit();
+    return rc;
+  }
+  Written();
+  return kOk;
+}
+
+// Takes back the data file's half of a call whose index commit failed. Each step is harmless
+// when the data file never took the call, so it need not be known which half failed. Until
+// this succeeds the data file's generation stays ahead of its index, so that an open repairs
+// the index from the data, and no other write is let through (it would hide that marker).
+int DataFile::SettleHalfCommit() {
+  if (halfCommit_.kind == Undo::Kind::None) return kOk;
+  int result = Begin();
+  if (result == kOk) {
+    const char* sql = halfCommit_.kind == Undo::Kind::Added
+                          ? "DELETE FROM main.records WHERE pos = :p"
+                          : halfCommit_.kind == Undo::Kind::Rewrote
+                                ? "UPDATE main.records SET data = :d WHERE pos = :p"
+                                : "INSERT OR REPLACE INTO main.records(pos, data) VALUES(:p, :d)";
+    sqlite3_stmt* s = Prepare(sql);
+    if (!s) result = MapError(sqlite3_errcode(db_));
+    else {
+      Reset r{s};
+      BindInt(s, ":p", halfCommit_.pos);
+      BindBlob(s, ":d", halfCommit_.old.data(), static_cast<int>(halfCommit_.old.size()));
+      int rc = sqlite3_step(s);
+      if (rc != SQLITE_DONE) result = MapError(rc);
+    }
+  }
+  if (result == kOk) {
+    sqlite3_stmt* s = Prepare("UPDATE main.isam_meta SET value = :v WHERE name = 'gen'");
+    if (!s) result = MapError(sqlite3_errcode(db_));
+    else {
+      Reset r{s};
+      BindInt(s, ":v", halfCommit_.generation);
+      int rc = sqlite3_step(s);
+      if (rc != SQLITE_DONE) result = MapError(rc);
+    }
+  }
+  if (result == kOk) result = Commit();
+  else Rollback();
+  if (result != kOk) return result;
+  generation_ = halfCommit_.generation;
+  halfCommit_ = Undo{};
   Written();
   return kOk;
 }
 
 int DataFile::Delete() {
   if (!current_.valid || current_.deleted) return kNoCurrentRecord;
+  if (int rc = SettleHalfCommit()) return rc;
   int64_t savedGen = generation_;
   if (int rc = Begin()) return rc;
   std::vector<uint8_t> old;
   int result = ReadRecord(current_.pos, old);
+  Undo undo{Undo::Kind::Deleted, current_.pos, old, savedGen};
   if (result == kOk && static_cast<int>(old.size()) < def_.recordLength) old.resize(def_.recordLength);
   uint8_t key[64];
   for (size_t i = 0; result == kOk && i < def_.keys.size(); ++i) {
@@ -651,7 +862,7 @@ int DataFile::Delete() {
       if (rc != SQLITE_DONE) result = MapError(rc);
     }
   }
-  if (int rc = EndWrite(result, savedGen)) return rc;
+  if (int rc = EndWrite(result, std::move(undo))) return rc;
   current_.deleted = true;   // its image stays: the next walk step continues from its keys
   return kOk;
 }
@@ -879,34 +1090,37 @@ bool ParseResource(const uint8_t* r, int length, uint32_t& type, uint32_t& numbe
 }
 }  // namespace
 
-int DataFile::AddResource(const uint8_t* resource, int length) {
+// A resource record's type, number, name and bytes bound to one statement and run; the
+// statement's own result is left in rc for the caller to read.
+int DataFile::StepResource(const char* sql, const uint8_t* resource, int length, int& rc) {
   uint32_t type, number;
   std::string name;
   if (!ParseResource(resource, length, type, number, name)) return kBadArgument;
-  sqlite3_stmt* s = Prepare("INSERT INTO main.resources(type, number, name, data) VALUES(:t, :n, :name, :d)");
+  sqlite3_stmt* s = Prepare(sql);
   if (!s) return MapError(sqlite3_errcode(db_));
   Reset r{s};
   BindInt(s, ":t", type);
   BindInt(s, ":n", number);
   sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":name"), name.c_str(), -1, SQLITE_TRANSIENT);
   BindBlob(s, ":d", resource, length);
-  int rc = sqlite3_step(s);
+  rc = sqlite3_step(s);
+  return kOk;
+}
+
+int DataFile::AddResource(const uint8_t* resource, int length) {
+  int rc = SQLITE_OK;
+  const int e = StepResource("INSERT INTO main.resources(type, number, name, data) VALUES(:t, :n, :name, :d)",
+                             resource, length, rc);
+  if (e != kOk) return e;
   if ((rc & 0xff) == SQLITE_CONSTRAINT) return kResourceExists;
   return rc == SQLITE_DONE ? kOk : MapError(rc);
 }
 
 int DataFile::UpdateResource(const uint8_t* resource, int length) {
-  uint32_t type, number;
-  std::string name;
-  if (!ParseResource(resource, length, type, number, name)) return kBadArgument;
-  sqlite3_stmt* s = Prepare("UPDATE main.resources SET name = :name, data = :d WHERE type = :t AND number = :n");
-  if (!s) return MapError(sqlite3_errcode(db_));
-  Reset r{s};
-  BindInt(s, ":t", type);
-  BindInt(s, ":n", number);
-  sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, ":name"), name.c_str(), -1, SQLITE_TRANSIENT);
-  BindBlob(s, ":d", resource, length);
-  int rc = sqlite3_step(s);
+  int rc = SQLITE_OK;
+  const int e = StepResource("UPDATE main.resources SET name = :name, data = :d WHERE type = :t AND number = :n",
+                             resource, length, rc);
+  if (e != kOk) return e;
   if (rc != SQLITE_DONE) return MapError(rc);
   return sqlite3_changes(db_) > 0 ? kOk : kResourceNotFound;
 }

@@ -67,6 +67,7 @@ class DataFile {
   int GetResource(const char* name, uint8_t* buffer, int size);
 
  private:
+  int StepResource(const char* sql, const uint8_t* resource, int length, int& rc);
   struct Row {
     std::vector<uint8_t> key;
     int64_t pos = 0;
@@ -80,6 +81,8 @@ class DataFile {
   sqlite3_stmt* Prepare(const std::string& sql);
   int CreateDataSchema();
   int CheckDataMeta();
+  bool PassesQuickCheck();
+  int Salvage();
   int AttachIndex(bool fresh);
   int CheckIndexMeta(bool& stale);
   int BuildIndex();
@@ -87,7 +90,16 @@ class DataFile {
   int Commit();
   void Rollback();
   int BumpGeneration();
-  int EndWrite(int result, int64_t savedGeneration);
+  // What a writing call did to the data file, to take it back when only the data file's half
+  // of its commit went through.
+  struct Undo {
+    enum class Kind { None, Added, Rewrote, Deleted } kind = Kind::None;
+    int64_t pos = 0;
+    std::vector<uint8_t> old;   // the record before the call (rewrite, delete)
+    int64_t generation = 0;     // the generation before the call
+  };
+  int EndWrite(int result, Undo undo);
+  int SettleHalfCommit();
   int QueryRows(int keyIndex, Seek seek, const uint8_t* key, int limit, std::vector<Row>& rows);
   int ReadRecord(int64_t pos, std::vector<uint8_t>& data);
   void SetCurrent(const Row& row);
@@ -102,6 +114,7 @@ class DataFile {
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   int64_t generation_ = 0;
   int64_t uid_ = 0;
+  Undo halfCommit_;
 
   struct Current {
     bool valid = false;

@@ -5,6 +5,11 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <QScreen>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
@@ -26,6 +31,29 @@ int modalDepth = 0;
 
 // Shows a real box on the GUI thread. Boxes asked for from other threads wait for the GUI
 // thread to show them.
+// The box keeps the text's own line breaks, as the system's boxes do: Qt wraps anything wider
+// than half a screen, which breaks the program's warnings mid-sentence. Only a line wider
+// than nine tenths of the screen is left to wrap.
+void KeepTextLines(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label || !label->wordWrap()) return;
+  const QRect natural = label->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextExpandTabs, label->text());
+  const QScreen* screen = box.screen();
+  const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+  if (natural.width() > limit) return;
+  const QPoint centre = box.geometry().center();
+  label->setWordWrap(false);
+  label->setMinimumSize(label->sizeHint());
+  box.setMinimumSize(0, 0);
+  box.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (QLayout* layout = box.layout()) {
+    layout->invalidate();
+    layout->activate();
+    box.setFixedSize(layout->totalSizeHint());
+  }
+  box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+}
+
 int ShowQtBox(const std::string& text, const std::string& caption, unsigned flags) {
   auto show = [&]() -> int {
     ModalScope modal;
@@ -52,6 +80,7 @@ int ShowQtBox(const std::string& text, const std::string& caption, unsigned flag
     for (const B& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), QMessageBox::AcceptRole));
     size_t def = (flags >> 8) & 0xF;
     if (def < made.size()) box.setDefaultButton(made[def]);
+    QTimer::singleShot(0, &box, [&box] { KeepTextLines(box); });
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
       if (box.clickedButton() == made[i]) return buttons[i].answer;
@@ -274,7 +303,21 @@ bool Application::PreDispatch(Msg& msg) {
   return consumed;
 }
 
-ModalScope::ModalScope() { ++modalDepth; }
-ModalScope::~ModalScope() { --modalDepth; }
+struct ModalScope::Previous {
+  QPointer<QWidget> window;
+};
+
+ModalScope::ModalScope() : previous_(std::make_unique<Previous>()) {
+  ++modalDepth;
+  QWidget* active = qApp ? QApplication::activeWindow() : nullptr;
+  if (!active && current && current->GetMainWindow()) active = current->GetMainWindow()->Widget();
+  previous_->window = active;
+}
+
+ModalScope::~ModalScope() {
+  --modalDepth;
+  QWidget* back = previous_->window.data();
+  if (back && back->isVisible() && QApplication::activeWindow() != back) back->activateWindow();
+}
 
 }  // namespace ui

@@ -93,6 +93,12 @@ class ModalScope {
   ~ModalScope();
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  // The window that was active before: it is active again when the modal part ends, as the
+  // owner of a closed box or dialog is, so the keyboard goes back where it was.
+  struct Previous;
+  std::unique_ptr<Previous> previous_;
 };
 
 // Makes sure a QApplication exists (tests and the program), with high-DPI scaling off.

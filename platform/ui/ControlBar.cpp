@@ -124,7 +124,9 @@ void TextGadget::GetDesiredSize(Size& size) {
     if (w->GetFont()) dc.SelectObject(w->GetFont());
     Size digit = dc.GetTextExtent("0");
     // The character count is the least width; the text itself is never clipped.
-    size.cx += std::max(numChars_ * digit.cx, dc.GetTextExtent(text_).cx);
+    int widest = std::max(numChars_ * digit.cx, dc.GetTextExtent(text_).cx);
+    for (const std::string& s : samples_) widest = std::max(widest, dc.GetTextExtent(s).cx);
+    size.cx += widest;
     size.cy += digit.cy + 2;
   }
 }

@@ -78,6 +78,9 @@ class TextGadget : public Gadget {
   TextGadget(int id, BorderStyle border, Align align, int numChars, const std::string& text = std::string());
   void SetText(const std::string& text);
   const std::string& GetText() const { return text_; }
+  // Texts the gadget will show: it is as wide as the widest of them from the start, so a new
+  // text does not move the gadgets beside it.
+  void SetWidthSamples(std::vector<std::string> samples) { samples_ = std::move(samples); }
   void GetDesiredSize(Size& size) override;
   void Paint(DC& dc) override;
 
@@ -85,6 +88,7 @@ class TextGadget : public Gadget {
   Align align_;
   int numChars_;
   std::string text_;
+  std::vector<std::string> samples_;
 };
 
 class ButtonGadget : public Gadget {

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -7,6 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -15,6 +20,7 @@
 #include <algorithm>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/SysColors.h"
 
 namespace ui {
 namespace {
@@ -22,6 +28,31 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 Dialog* DialogOf(Window* w) { return dynamic_cast<Dialog*>(w); }
+
+// Check boxes and radio buttons as the templates were drawn for: a 13-pixel box and a small
+// gap before the text. The platform style's wider box and gap cut short labels ("CPA").
+class TemplateButtonStyle : public QProxyStyle {
+ public:
+  TemplateButtonStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    switch (m) {
+      case PM_IndicatorWidth: case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth: case PM_ExclusiveIndicatorHeight: return 13;
+      case PM_CheckBoxLabelSpacing: case PM_RadioButtonLabelSpacing: return 2;
+      default: return QProxyStyle::pixelMetric(m, o, w);
+    }
+  }
+  QSize sizeFromContents(ContentsType t, const QStyleOption* o, const QSize& text, const QWidget* w) const override {
+    if (t != CT_CheckBox && t != CT_RadioButton) return QProxyStyle::sizeFromContents(t, o, text, w);
+    const int gap = text.width() > 0 ? 2 : 0;
+    return {13 + gap + text.width(), std::max(13, text.height())};
+  }
+};
+
+QStyle* ButtonStyle() {
+  static QStyle* style = new TemplateButtonStyle();  // lives as long as the process
+  return style;
+}
 
 }  // namespace
 
@@ -34,6 +65,8 @@ void SendNotify(Window* parent, int id, int code) {
 Control::Control(Window* parent, int id, const std::string& text) : Window(parent, text), text_(text) {
   Attr.Id = id;
   Attr.Style = WS_CHILD | WS_VISIBLE;
+  // What shows around and behind a control's text is the dialog's face, in the current scheme.
+  SetBkgndSysColor(COLOR_BTNFACE);
 }
 
 Control::~Control() { Destroy(); }
@@ -124,7 +157,10 @@ QWidget* Static::MakeInner(QWidget* host) {
 
 void Static::SetText(const std::string& text) {
   Control::SetText(text);
-  if (auto* l = qobject_cast<QLabel*>(Inner())) l->setText(Q(text));
+  if (auto* l = qobject_cast<QLabel*>(Inner())) {
+    l->setText(Q(text));
+    if (Dialog* d = DialogOf(GetParent())) d->FitWidthToTextLater(GetId());
+  }
 }
 
 // ---- Edit ----
@@ -163,8 +199,30 @@ void Edit::Type(const std::string& text) {
   Notify(EN_CHANGE);
 }
 
+// Stored notes may end their lines with CR LF: the pane shows lines, the text keeps its ends.
+std::string Edit::Lines(const std::string& text) {
+  if (text.find("\r\n") != std::string::npos) crlf_ = true;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string Edit::WithLineEnds(const std::string& text) const {
+  if (!crlf_) return text;
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string Edit::GetText() const {
   if (auto* e = qobject_cast<QLineEdit*>(Inner())) return e->text().toStdString();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(Inner())) return WithLineEnds(m->toPlainText().toStdString());
   return text_;
 }
 
@@ -173,11 +231,41 @@ void Edit::SetText(const std::string& text) {
   if (auto* e = qobject_cast<QLineEdit*>(Inner())) {
     setting_ = true;
     e->setText(Q(text));
+    // A field shows its text from the start, as the system's edit does after a new text.
+    e->setCursorPosition(0);
+    setting_ = false;
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(Inner())) {
+    setting_ = true;
+    m->setPlainText(Q(Lines(text)));
+    m->moveCursor(QTextCursor::Start);
     setting_ = false;
   }
 }
 
 QWidget* Edit::MakeInner(QWidget* host) {
+  if (Style & ES_MULTILINE) {
+    // A text of several lines (the facts of a stored object, a note): shown line by line
+    // from its start, wrapped at the pane's edge and scrolled vertically.
+    auto* m = new QPlainTextEdit(host);
+    m->setReadOnly((Style & ES_READONLY) != 0);
+    m->setPlainText(Q(Lines(text_)));
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [this, m] {
+      if (setting_) return;
+      QString now = m->toPlainText();
+      if (limit_ > 1 && now.size() > limit_ - 1) {
+        now.truncate(limit_ - 1);
+        setting_ = true;
+        m->setPlainText(now);
+        m->moveCursor(QTextCursor::End);
+        setting_ = false;
+      }
+      text_ = WithLineEnds(now.toStdString());
+      Notify(EN_CHANGE);
+    });
+    return m;
+  }
   auto* e = new QLineEdit(host);
   e->setFrame(true);
   if (Style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
@@ -273,6 +361,7 @@ void CheckBox::SetText(const std::string& text) {
 
 QWidget* CheckBox::MakeInner(QWidget* host) {
   auto* c = new QCheckBox(Q(text_), host);
+  c->setStyle(ButtonStyle());
   c->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(c, &QCheckBox::clicked, c, [this] { Click(); });
   c->setTristate(threeState_ || check_ == BF_GRAYED);
@@ -297,6 +386,7 @@ void RadioButton::Click() {
 
 QWidget* RadioButton::MakeInner(QWidget* host) {
   auto* r = new QRadioButton(Q(text_), host);
+  r->setStyle(ButtonStyle());
   // Each button lives in its own host widget; the group rule is ours (Click).
   r->setAutoExclusive(false);
   r->setChecked(check_ == BF_CHECKED);
@@ -381,6 +471,9 @@ void ListBox::Refill() {
 QWidget* ListBox::MakeInner(QWidget* host) {
   auto* l = new QListWidget(host);
   l->setFocusPolicy(Qt::StrongFocus);
+  // A long entry (a chart object's name) is shown whole, the list scrolls sideways for it.
+  l->setTextElideMode(Qt::ElideNone);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   for (const std::string& s : items_) l->addItem(Q(s));
   l->setCurrentRow(sel_);
   QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int row) {
@@ -398,6 +491,31 @@ int ComboBox::AddString(const std::string& s) {
   items_.push_back(s);
   Refill();
   return GetCount() - 1;
+}
+
+int ComboBox::InsertString(const std::string& s, int index) {
+  if (index < 0 || index > GetCount()) index = GetCount();
+  items_.insert(items_.begin() + index, s);
+  if (sel_ >= index) ++sel_;
+  if (auto* c = qobject_cast<QComboBox*>(Inner())) {
+    filling_ = true;
+    c->insertItem(index, Q(s));
+    c->setCurrentIndex(sel_);
+    filling_ = false;
+  }
+  return index;
+}
+
+void ComboBox::ShowDropDown(bool show) {
+  auto* c = qobject_cast<QComboBox*>(Inner());
+  if (!c) return;
+  if (show) c->showPopup();
+  else c->hidePopup();
+}
+
+bool ComboBox::GetDroppedState() const {
+  auto* c = qobject_cast<QComboBox*>(Inner());
+  return c && c->view() && c->view()->isVisible();
 }
 
 void ComboBox::ClearList() {
@@ -558,6 +676,10 @@ void UpDown::Step(int delta) {
   }
   // A range given upside down steps the other way, as the system's arrows do.
   if (lower_ > upper_) delta = -delta;
+  if (!buddy_) {
+    lastDelta_ = delta;
+    SendNotify(GetParent(), GetId(), UDN_DELTAPOS);
+  }
   SetPos(pos_ + delta);
   if (buddy_) {
     int id = buddy_->GetId();

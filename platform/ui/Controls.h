@@ -18,6 +18,7 @@ namespace ui {
 // Notification codes the dialogs' handlers compare with.
 enum : int {
   BN_CLICKED = 0, LBN_SELCHANGE = 1, LBN_DBLCLK = 2, CBN_SELCHANGE = 1, EN_CHANGE = 0x0300,
+  UDN_DELTAPOS = -722,  // an arrow of an up-down without a buddy is pressed (UpDown::LastDelta)
 };
 // Scroll codes handed to Dialog::EvScroll.
 enum : int {
@@ -94,8 +95,11 @@ class Edit : public Control {
 
  private:
   std::string Filter(const std::string& typed) const;
+  std::string Lines(const std::string& text);
+  std::string WithLineEnds(const std::string& text) const;
   int limit_;
   bool setting_ = false;
+  bool crlf_ = false;
 };
 
 class Button : public Control {
@@ -181,6 +185,7 @@ class ComboBox : public Control {
  public:
   ComboBox(Window* parent, int id) : Control(parent, id) {}
   int AddString(const std::string& s);
+  int InsertString(const std::string& s, int index);  // -1 appends; the selection stays on its row
   void ClearList();
   int GetCount() const { return static_cast<int>(items_.size()); }
   std::string GetString(int index) const;
@@ -188,6 +193,9 @@ class ComboBox : public Control {
   void SetSelIndex(int index);
   std::string GetText() const override { return GetString(sel_); }
   void Choose(int index);
+  // Opens or closes the drop-down list.
+  void ShowDropDown(bool show);
+  bool GetDroppedState() const;
 
  protected:
   QWidget* MakeInner(QWidget* host) override;
@@ -231,9 +239,11 @@ class UpDown : public Control {
   int GetPos() const { return pos_; }
   void SetBuddy(Edit* buddy) { buddy_ = buddy; }
   Edit* GetBuddy() const { return buddy_; }
-  // One press of an arrow by the user.
+  // One press of an arrow by the user. Without a buddy the dialog is told first
+  // (UDN_DELTAPOS, with the step in LastDelta): it keeps the number itself.
   void StepUp() { Step(+1); }
   void StepDown() { Step(-1); }
+  int LastDelta() const { return lastDelta_; }
 
  protected:
   QWidget* MakeInner(QWidget* host) override;
@@ -241,7 +251,7 @@ class UpDown : public Control {
  private:
   void Step(int delta);
   int Clamp(int v) const;
-  int lower_ = 0, upper_ = 100, pos_ = 0;
+  int lower_ = 0, upper_ = 100, pos_ = 0, lastDelta_ = 0;
   Edit* buddy_ = nullptr;
   bool setsBuddy_ = true;
 };

@@ -1,11 +1,17 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/SysColors.h"
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QTimer>
+#include <QPointer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -71,7 +77,7 @@ Dialog::Dialog(Window* parent, int resourceId)
     Attr.W = 200;
     Attr.H = 100;
   }
-  SetBkgndColor(RGB(240, 240, 240));
+  SetBkgndSysColor(COLOR_BTNFACE);
 }
 
 Dialog::~Dialog() {
@@ -151,6 +157,7 @@ void Dialog::InstantiateTemplate() {
 
 void Dialog::SetupWindow() {
   InstantiateTemplate();
+  FitTemplateTextWidths();
   // Creation in template order gives the stacking and the tab order of the template.
   for (Control* c : ordered_)
     if (!c->IsWindow()) c->Create();
@@ -167,8 +174,114 @@ void Dialog::SetupWindow() {
   }
   // Typing goes to the first control that takes the focus, as soon as the dialog shows.
   if (first) first->setFocus(Qt::OtherFocusReason);
+  FitHeightToText();
   Window::SetupWindow();  // children the dialog's code made beyond the template
   TransferData(Transfer::SetData);
+}
+
+// The templates were laid out for the original system font, whose lines are lower than ours:
+// a one-line bar of 6 dialog units cuts the tops and bottoms of its glyphs. A static meant for
+// a line of text gets at least the height of a line, and a dialog too low for its statics
+// grows downwards; every control keeps its place, so the template's order and placement stay.
+void Dialog::FitHeightToText() {
+  QWidget* self = Widget();
+  if (!self || !template_) return;
+  const int line = QFontMetrics(self->font()).height();
+  const int textLine = DialogUnitsToPixelsY(8);
+  int need = 0;
+  for (Control* c : ordered_) {
+    // Frame lines are statics too, one unit thin: they carry no text.
+    if (!dynamic_cast<Static*>(c) || !c->Widget() || c->Attr.H < textLine || c->Attr.W < textLine / 2) continue;
+    if (c->Attr.H < line) {
+      c->Attr.H = line;
+      c->Widget()->resize(c->Widget()->width(), line);
+      if (c->Inner()) c->Inner()->resize(c->Inner()->width(), line);
+    }
+    need = std::max(need, c->Attr.Y + c->Attr.H);
+  }
+  const int client = GetClientRect().Height();
+  if (need <= client) return;
+  Attr.H += need - client;
+  self->resize(self->width(), Attr.H);
+}
+
+// A text wider than its static or check box (an MMSI, a position with its hemisphere letter,
+// a box's label in our wider font) widens the control into the free room beside it, never
+// over a neighbour or past the dialog's edge: left-aligned controls grow to the right,
+// right-aligned ones to the left, centred ones to both sides.
+void Dialog::FitWidthToText(Control& c) {
+  QWidget* inner = c.Inner();
+  if (!c.Widget() || !inner || !Widget()) return;
+  if (!WidenToText(c, inner->sizeHint().width())) return;
+  c.Widget()->setGeometry(c.Attr.X, c.Attr.Y, c.Attr.W, c.Attr.H);
+  inner->setGeometry(0, 0, c.Widget()->width(), c.Widget()->height());
+}
+
+// Template texts are fitted before the controls are made: a control moved once it shows
+// would be painted again while the window under it may be painting.
+void Dialog::FitTemplateTextWidths() {
+  QWidget* self = Widget();
+  if (!self) return;
+  const QFontMetrics fm(self->font());
+  for (Control* c : ordered_) {
+    if (c->IsWindow() || c->GetText().empty()) continue;
+    const bool box = dynamic_cast<CheckBox*>(c) != nullptr;  // radio buttons are check boxes too
+    const QString text = QString::fromStdString(c->GetText());
+    // Measured as the controls measure themselves: a box and its gap before a check box's text.
+    WidenToText(*c, box ? fm.size(Qt::TextShowMnemonic, text).width() + 16 : fm.size(0, text).width() + 2);
+  }
+}
+
+bool Dialog::WidenToText(Control& c, int needed) {
+  const bool isStatic = dynamic_cast<Static*>(&c) != nullptr;
+  if (!isStatic && !dynamic_cast<CheckBox*>(&c)) return false;
+  if (c.GetText().empty() || needed <= c.Attr.W) return false;
+  int leftRoom = c.Attr.X, rightRoom = GetClientRect().Width() - (c.Attr.X + c.Attr.W);
+  for (Control* o : ordered_) {
+    if (o == &c) continue;
+    const bool rowsMeet = o->Attr.Y < c.Attr.Y + c.Attr.H && c.Attr.Y < o->Attr.Y + o->Attr.H;
+    if (!rowsMeet) continue;
+    if (o->Attr.X >= c.Attr.X + c.Attr.W) rightRoom = std::min(rightRoom, o->Attr.X - (c.Attr.X + c.Attr.W));
+    else if (o->Attr.X + o->Attr.W <= c.Attr.X) leftRoom = std::min(leftRoom, c.Attr.X - (o->Attr.X + o->Attr.W));
+  }
+  leftRoom = std::max(leftRoom, 0);
+  rightRoom = std::max(rightRoom, 0);
+  const int grow = needed - c.Attr.W;
+  int toLeft = 0, toRight = 0;
+  if (isStatic && (c.Style & SS_RIGHT)) {
+    toLeft = std::min(grow, leftRoom);
+  } else if (isStatic && (c.Style & SS_CENTER)) {
+    toLeft = std::min((grow + 1) / 2, leftRoom);
+    toRight = std::min(grow - toLeft, rightRoom);
+  } else {
+    toRight = std::min(grow, rightRoom);
+  }
+  if (toLeft == 0 && toRight == 0) return false;
+  c.Attr.X -= toLeft;
+  c.Attr.W += toLeft + toRight;
+  return true;
+}
+
+void Dialog::FitWidthToTextLater(int controlId) {
+  QWidget* self = Widget();
+  if (!self) return;
+  if (std::find(pendingFits_.begin(), pendingFits_.end(), controlId) != pendingFits_.end()) return;
+  pendingFits_.push_back(controlId);
+  if (pendingFits_.size() > 1) return;
+  QPointer<QWidget> widget = self;
+  QTimer::singleShot(0, self, [this, widget] {
+    // A dialog that is gone has left its widget without an owner.
+    if (!widget || Window::FromWidget(widget) != this) return;
+    std::vector<int> ids;
+    ids.swap(pendingFits_);
+    for (int id : ids) {
+      if (id == kAllControls) {
+        for (Control* c : ordered_) FitWidthToText(*c);
+      } else if (Control* c = GetControl(id)) {
+        FitWidthToText(*c);
+      }
+    }
+  });
 }
 
 void Dialog::Destroy() {

@@ -90,6 +90,19 @@ class Dialog : public Window {
 
  private:
   void InstantiateTemplate();
+  void FitHeightToText();
+  void FitTemplateTextWidths();
+  bool WidenToText(Control& control, int neededWidth);
+
+ public:
+  // Widens a static or check box whose text is wider than it, into free room (see the .cpp).
+  void FitWidthToText(Control& control);
+  // The same from the event loop: texts change while windows paint (the bars refresh from the
+  // chart's paint), and moving a control inside a paint would paint again within it.
+  void FitWidthToTextLater(int controlId);
+  static constexpr int kAllControls = -0x7fffffff;
+
+ private:
   Control* MakeControl(const ControlTemplate& t);
   void AnswerHeadless();
 
@@ -106,6 +119,7 @@ class Dialog : public Window {
   int result_ = 2;
   QEventLoop* loop_ = nullptr;
   std::unique_ptr<QObject> closeFilter_;
+  std::vector<int> pendingFits_;
 };
 
 // A scripted fake for modal dialogs: each modal dialog takes the next script (in order) and

@@ -15,7 +15,7 @@ enum class ControlKind {
 
 // Control style bits the layer honours (values as the program's templates state them).
 enum ControlStyle : uint32_t {
-  ES_UPPERCASE = 0x0008, ES_PASSWORD = 0x0020, ES_READONLY = 0x0800, ES_NUMBER = 0x2000,
+  ES_MULTILINE = 0x0004, ES_UPPERCASE = 0x0008, ES_PASSWORD = 0x0020, ES_READONLY = 0x0800, ES_NUMBER = 0x2000,
   SS_CENTER = 0x0001, SS_RIGHT = 0x0002, SS_ETCHEDHORZ = 0x0010,
   SBS_VERT = 0x0001,
   UDS_SETBUDDYINT = 0x0002, UDS_AUTOBUDDY = 0x0010,

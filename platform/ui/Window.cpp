@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -16,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/QtResources.h"
+#include "platform/ui/SysColors.h"
 
 namespace ui {
 namespace {
@@ -59,8 +61,10 @@ class WindowWidget : public QWidget {
     QPainter p(this);
     if (w->surface_) p.drawImage(frame_, frame_, *w->surface_);
     if (frame_ > 0) {
-      const COLORREF light = RGB(255, 255, 255), dark = RGB(128, 128, 128);
-      QColor face = palette().color(QPalette::Button);
+      // The 3-D edge of a child window in the scheme's button colours, like its face.
+      const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+      const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+      QColor face(GetRValue(faceRef), GetGValue(faceRef), GetBValue(faceRef));
       p.setPen(Qt::NoPen);
       p.setBrush(face);
       QRect r = rect();
@@ -228,7 +232,12 @@ void Window::Destroy() {
   detail::WindowWidget* w = widget_;
   widget_ = nullptr;
   w->owner_ = nullptr;
+  // A window of its own that held the keyboard hands it back to its owner's window, as the
+  // system activates the owner of a closed dialog; the owner's focused child has it again.
+  QWidget* owner = w->isWindow() ? w->parentWidget() : nullptr;
+  const bool hadKeyboard = w->isActiveWindow();
   w->hide();
+  if (owner && hadKeyboard && owner->window()->isVisible()) owner->window()->activateWindow();
   w->deleteLater();
   w->setParent(nullptr);
 }
@@ -356,6 +365,9 @@ void Window::PaintIfInvalid() {
   if (!invalid_ || inPaint_ || !widget_) return;
   invalid_ = false;
   inPaint_ = true;
+  // A kept DC (the timer draws through one between paints) still holds its painter on the
+  // surface; the paint DC can only begin once that painting has ended.
+  for (DC* dc : dcs_) dc->Flush();
   Msg m{this, WM_PAINT, 0, {}, {}};
   if (!Application::PreDispatch(m)) Application::Guard([this] { EvPaint(); });
   inPaint_ = false;
@@ -364,11 +376,30 @@ void Window::PaintIfInvalid() {
 void Window::SetBkgndColor(COLORREF c) {
   hasBackground_ = true;
   background_ = c;
+  backgroundElement_ = -1;
+}
+void Window::SetBkgndSysColor(int element) {
+  hasBackground_ = true;
+  backgroundElement_ = element;
+}
+COLORREF Window::BackgroundColour() const {
+  return backgroundElement_ >= 0 ? GetSysColor(backgroundElement_) : background_;
 }
 void Window::SetNoBackground() { hasBackground_ = false; }
 
 void Window::SetFocus() {
-  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+  if (!widget_) return;
+  widget_->setFocus(Qt::OtherFocusReason);
+  // Without a window manager nothing activates the program's window: taking the focus does,
+  // unless a modal dialog or another window of the program has the keyboard.
+  // Done from the event loop: the chart takes the focus while it paints, and activation
+  // must not paint the window again inside its own paint.
+  if (QApplication::activeWindow() || QApplication::activeModalWidget()) return;
+  QPointer<QWidget> top = widget_->window();
+  QTimer::singleShot(0, top, [top] {
+    if (top && top->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+      top->activateWindow();
+  });
 }
 bool Window::HasFocus() const { return widget_ && widget_->hasFocus(); }
 Window* Window::GetFocus() {
@@ -441,7 +472,7 @@ void Window::ResizeSurface(int w, int h) {
   h = std::max(h, 1);
   if (surface_ && surface_->width() == w && surface_->height() == h) return;
   QImage next(w, h, QImage::Format_RGB32);
-  COLORREF bg = hasBackground_ ? ResolveColour(background_) : 0;
+  COLORREF bg = hasBackground_ ? ResolveColour(BackgroundColour()) : 0;
   next.fill(QColor(GetRValue(bg), GetGValue(bg), GetBValue(bg)));
   if (surface_) {
     for (DC* dc : dcs_) dc->Flush();
@@ -483,7 +514,7 @@ PaintDC::PaintDC(Window& w) : DC(w.Surface()), window_(w), erase_(false), rect_(
   w.dcs_.push_back(this);
   if (w.erasePending_) {
     if (w.hasBackground_) {
-      Brush bg(w.background_);
+      Brush bg(w.BackgroundColour());
       FillRect(rect_, &bg);
     } else {
       erase_ = true;

@@ -85,7 +85,11 @@ class Window : public CommandTarget {
   void UpdateWindow();  // paints now when anything is invalid
   // Background the erase step paints; a window without one is never erased.
   void SetBkgndColor(COLORREF c);
+  // Background of a system colour element, looked up at each erase: it follows the colour
+  // scheme the program sets (dialogs and bars are drawn on the button face).
+  void SetBkgndSysColor(int element);
   void SetNoBackground();
+  COLORREF BackgroundColour() const;
 
   // ---- Focus ----
   void SetFocus();
@@ -156,6 +160,7 @@ class Window : public CommandTarget {
   std::unique_ptr<QImage> surface_;
   bool hasBackground_ = true;
   COLORREF background_ = RGB(255, 255, 255);
+  int backgroundElement_ = -1;  // a system colour element, or -1 for background_
   std::map<int, QTimer*> timers_;
   std::vector<DC*> dcs_;  // DCs drawing on the surface
   bool updateQueued_ = false;

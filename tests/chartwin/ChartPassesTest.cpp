@@ -10,6 +10,8 @@
 
 #include "chartwin/ChartEngineAccess.h"
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/LightFlash.h"
+#include "shell/Globals.h"
 #include "chartwin/MapWindowChart.h"
 #include "chartwin/RenderRules.h"
 #include "chartwin/SymbolProcedures.h"
@@ -17,6 +19,7 @@
 #include "platform/chart/BandScales.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
+#include "platform/chart/MapContext.h"
 #include "platform/chart/PresLib.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
@@ -127,6 +130,42 @@ TEST_F(ChartPasses, CoverageOnlyAtTheCellsBand) {
   for (const auto& c : cases) EXPECT_EQ(chart_.HasChartDataAt(c.level, &c.at), c.covered) << c.level;
 }
 
+// Stand-ins registered before a picture: the picture must draw with its own procedures, so
+// these are never called while it draws, and they are back afterwards.
+int g_standInCalls = 0;
+void StandIn(chart::TMapContext*, chart::GdbObject*, chart::MapObject*) { ++g_standInCalls; }
+
+TEST_F(ChartPasses, PictureDrawsWithItsOwnProceduresAndPutsTheOthersBack) {
+  const int codes[] = {chartwin::kProcDepthContour, chartwin::kProcSoundings, chartwin::kProcWreck,
+                       chartwin::kProcPlainLine};
+  chart::SymbProcedure kept[4];
+  for (int i = 0; i < 4; ++i) kept[i] = pres_->setSymbProcedure(codes[i], &StandIn);
+  chart_.settings.ChartBand = 5;
+  ui::Bitmap bitmap(1920, 1080);
+  bitmap.Image().fill(0xFFFFFFFF);
+  ui::MemoryDC dc;
+  dc.SelectObject(&bitmap);
+  dc.SetMapMode(ui::MM_ANISOTROPIC);
+  dc.SetViewportExt(1, -1);
+  dc.SetViewportOrg(960, 540);
+  g_standInCalls = 0;
+  chart_.RenderChart(chart_.BandScale, chart_.DisplayScale, 4, &MainView, &dc, &window_);
+  EXPECT_EQ(g_standInCalls, 0) << "contours, soundings, wrecks and lines drawn by the picture's procedures";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pres_->symbProcedure(codes[i]), &StandIn) << codes[i];
+    pres_->setSymbProcedure(codes[i], kept[i]);
+  }
+  // Drawn through the engine's own procedures once the picture's are not installed: the cell
+  // does call them.
+  for (int i = 0; i < 4; ++i) pres_->setSymbProcedure(codes[i], &StandIn);
+  chart::TMapContext context(&dc, MainView.map(), MainView.WindowRectToGeo(window_), 0, 0, 0);
+  chartwin::ChartQuery query;
+  ASSERT_TRUE(query.OpenPicture(MainView.WindowRectToGeo(window_), chart::round(chart_.BandScale), -1));
+  while (chart::GdbObject* o = query.Next()) context.Draw(o);
+  EXPECT_GT(g_standInCalls, 0) << "the cell calls the replaced procedures at all";
+  for (int i = 0; i < 4; ++i) pres_->setSymbProcedure(codes[i], kept[i]);
+}
+
 TEST_F(ChartPasses, PictureDrawsTheCellAndPutsTheProceduresBack) {
   const chart::SymbProcedure before = pres_->symbProcedure(chartwin::kProcDepthContour);
   chart_.settings.ChartBand = 5;
@@ -176,6 +215,49 @@ TEST_F(ChartPasses, LightScanFillsTheFlashTable) {
     EXPECT_LT(LightFlashTable[i].PeriodClass, chartwin::kNotAnimated);
     EXPECT_NE(LightFlashTable[i].Pattern, 0);
   }
+
+  // A scan whose query cannot be opened leaves no lights of the earlier view blinking.
+  chartwin::SetChartEngine(nullptr, nullptr);
+  chart_.RenderChartCategory(&dc, &window_, 4);
+  chartwin::SetChartEngine(db_.get(), pres_.get());
+  EXPECT_EQ(LightFlashCount, 0);
+  EXPECT_EQ(LightFlashTable[0].X, 0);
+  EXPECT_EQ(LightFlashTable[0].Colour, 0);
+}
+
+// The sector passes (modes 1 to 3) draw the lights inside their picked rectangle: white ones
+// always, coloured ones only when the pick was made with the right button. The cell's one
+// sectored light has white and red sectors at one point.
+TEST_F(ChartPasses, SectorModesDrawWhiteLightsAndRightPicksOnly) {
+  const chart::GeoPoint light{chart::deg2nrm(-76.4358149), chart::deg2nrm(38.8990101)};
+  MainView.Rebuild(chart_.DisplayScale, light, 140, 105, 4096, 4096);
+  const chart::Point at = MainView.GeoToWindow(light);
+  const chart::GeoRect picked = MainView.WindowRectToGeo({at.x - 1, at.y + 1, at.x + 1, at.y - 1});
+  const chart::GeoRect nowhere{0, 0, 0, 0};
+  auto drawn = [&](int mode) {
+    ui::Bitmap bitmap(1920, 1080);
+    bitmap.Image().fill(0xFFFFFFFF);
+    ui::MemoryDC dc;
+    dc.SelectObject(&bitmap);
+    dc.SetMapMode(ui::MM_ANISOTROPIC);
+    dc.SetViewportExt(1, -1);
+    dc.SetViewportOrg(960, 540);
+    chart_.RenderChartCategory(&dc, &window_, mode);
+    dc.Flush();
+    return Drawn(bitmap.Image(), 0xFFFFFF);
+  };
+  for (int mode = 1; mode <= 3; ++mode) {
+    for (auto& r : LightSelectRect) r = nowhere;
+    EXPECT_EQ(drawn(mode), 0) << "mode " << mode << ": nothing picked";
+    LightSelectRect[mode - 1] = picked;
+    LightSelectOn[mode - 1] = 0;
+    const int left = drawn(mode);
+    EXPECT_GT(left, 0) << "mode " << mode << ": the white sectors of a left pick";
+    LightSelectOn[mode - 1] = 1;
+    EXPECT_GT(drawn(mode), left) << "mode " << mode << ": a right pick adds the red sectors";
+    LightSelectOn[mode - 1] = 0;
+  }
+  for (auto& r : LightSelectRect) r = nowhere;
 }
 
 TEST_F(ChartPasses, LabelsOfBuoysAndBeacons) {

@@ -3,6 +3,9 @@
 // and the scale and centre changes it makes to the main view.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <QApplication>
 #include <QImage>
 
@@ -19,6 +22,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/ColorsMap.h"
@@ -286,6 +290,120 @@ TEST_F(MapWindowTest, RedrawRequestsComposeOnceAndAFrozenPictureStaysFrozen) {
   Paint();
   EXPECT_GT(chartwin::ChartQueriesOpened(), before);
   EXPECT_EQ(RedrawRequest, -2);
+}
+
+namespace {
+std::vector<std::array<int32_t, 5>> g_limits;
+void RecordLimits(int32_t north, int32_t south, int32_t west, int32_t east, int32_t scale) {
+  g_limits.push_back({north, south, west, east, scale});
+}
+}  // namespace
+
+// The place-name library hears of the view's extent once per new view, never on a recomposition
+// of the same view.
+TEST_F(MapWindowTest, ThePlaceNameLibraryGetsTheLimitsOfNewViewsOnly) {
+  Open();
+  g_limits.clear();
+  _TPutLimit = RecordLimits;
+  PlaceNamesAvailable = 1;
+  ZoomFactor = 2.0;
+  PlaceNamePhase = 5;
+  ViewSettled = 0;
+  RedrawRequest = 1;
+  Paint();
+  ASSERT_EQ(g_limits.size(), 1u);
+  const auto& l = g_limits[0];
+  EXPECT_GT(l[0], l[1]) << "north above south";
+  EXPECT_LT(l[2], l[3]) << "west of east";
+  EXPECT_EQ(l[4], static_cast<int32_t>(std::trunc(window->DisplayScale * 2.0 * 2.5)));
+  EXPECT_EQ(PlaceNamePhase, 0);
+  // The walk's limits are the handed-over ones widened by 4 degrees north and south, 8 east and west.
+  EXPECT_EQ(ViewLimits.North, l[0] + 2400000);
+  EXPECT_EQ(ViewLimits.South, l[1] - 2400000);
+  EXPECT_EQ(ViewLimits.West, l[2] - 4800000);
+  EXPECT_EQ(ViewLimits.East, l[3] + 4800000);
+
+  ViewSettled = 1;
+  for (int request : {1, 3}) {
+    RedrawRequest = request;
+    Paint();
+  }
+  EXPECT_EQ(g_limits.size(), 1u) << "a redraw of the same view hands nothing over";
+  ViewSettled = 0;
+  Paint();
+  EXPECT_EQ(g_limits.size(), 2u);
+  PlaceNamesAvailable = 0;
+  Paint();
+  EXPECT_EQ(g_limits.size(), 2u) << "without place names nothing is handed over";
+  _TPutLimit = nullptr;
+  ZoomFactor = 1.0;
+}
+
+// The rotation and the look-ahead centre that the view rules decide are what the main view
+// then draws with.
+TEST_F(MapWindowTest, RotationAndLookAheadReachTheMainView) {
+  Open(4);
+  constexpr double kRad = 0.017453292519943295;
+  auto own = [](float cog, float sog, float heading) {
+    NavDataLock lock(NavDataMutex);
+    NavRecord.longitude = 10.0;
+    NavRecord.latitude = 59.0;
+    NavRecord.cog = cog;
+    NavRecord.sog = sog;
+    SteeringHeading = heading;
+  };
+  ChartBand = 5;
+  DrawingMainView = 1;
+  FollowShip = 1;
+  FastLookAhead = 0;
+  CourseUp = 1;
+  RadarMode = 0;
+  own(90, 0.5f, 30);
+  window->SetChartScale(50000);
+  EXPECT_NEAR(MainView.Azimuth, 30 * kRad, 1e-5) << "course-up while drifting turns by the heading";
+  own(90, 6, 30);
+  window->SetChartScale(50000);
+  EXPECT_NEAR(MainView.Azimuth, 90 * kRad, 1e-5) << "under way by the course";
+  own(120, 0.5f, 30);
+  window->CentreChartOn(10.01, 59.0);
+  EXPECT_NEAR(MainView.Azimuth, 120 * kRad, 1e-5) << "a new centre turns by the course";
+  ChartBand = 2;
+  window->SetChartScale(50000);
+  EXPECT_EQ(MainView.Azimuth, 0.0f) << "bands A and B stay north up";
+
+  // North up at speed: the centre lies ahead of the ship along its course.
+  ChartBand = 5;
+  CourseUp = 0;
+  FastLookAhead = 1;
+  LookAheadMargin = 20;
+  OwnWindowPoint = {0, 0};
+  own(90, 12, 90);
+  window->SetChartScale(50000);
+  EXPECT_EQ(MainView.Azimuth, 0.0f);
+  const chart::GeoPoint ship{chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+  EXPECT_GT(window->Centre.x, ship.x) << "ahead to the east";
+  EXPECT_NEAR(window->Centre.y, ship.y, std::abs(window->Centre.x - ship.x) / 20.0);
+  EXPECT_EQ(MainView.ViewTransformCentre.x, window->Centre.x) << "and the main view is centred there";
+  FastLookAhead = 0;
+  FollowShip = 0;
+  ChartBand = 0;
+  LookAheadMargin = 0;
+}
+
+// Centring near the pole with the real map: the view is moved south until its top edge
+// stays within 80 degrees north.
+TEST_F(MapWindowTest, CentringNearThePoleFitsTheViewBelowEightyDegrees) {
+  Open(4);
+  FollowShip = 0;
+  window->SetChartScale(2000000);
+  ASSERT_EQ(window->CentreChartOn(10.0, 89.5), 1);
+  const chart::GeoPoint top = MainView.WindowToGeo({0, ChartWindowRect.bottom / 2});
+  EXPECT_LT(window->Centre.y, chart::deg2nrm(80.0));
+  EXPECT_LE(top.y, 954437177 + 2000) << "the view's north edge at 80 degrees";
+  EXPECT_GT(top.y, chart::deg2nrm(75.0)) << "and not far south of it";
+  ASSERT_EQ(window->CentreChartOn(10.0, -89.5), 1);
+  const chart::GeoPoint bottom = MainView.WindowToGeo({0, -ChartWindowRect.bottom / 2});
+  EXPECT_GE(bottom.y, -954437177 - 2000) << "the south edge at 80 degrees south";
 }
 
 TEST_F(MapWindowTest, AResizeComposesIntoBitmapsOfTheNewSize) {

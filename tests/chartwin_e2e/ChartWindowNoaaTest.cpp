@@ -136,4 +136,31 @@ TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
   EXPECT_FALSE(BandHasData[kCellLevel + 1]);
 }
 
+// F2 and the information command freeze the picture and show the chart's own labels (buoys,
+// beacons): they are drawn into the composed picture, so the copies that follow keep them.
+TEST_F(ChartWindowNoaa, AFrozenPictureShowsTheChartLabelsAndKeepsThem) {
+  FollowShip = 0;
+  TheMapWindow->CentreChartOn(kCellLon, kCellLat);
+  app_->SendCommand(110 + kCellLevel);
+  ASSERT_EQ(TheMapWindow->Level, kCellLevel);
+  Shown("unsettled.png");
+  ViewSettled = 1;  // as the timer leaves it once the view stands still
+  RedrawRequest = 1;
+  TheMapWindow->Invalidate(false);
+  const QImage plain = Shown("unlabelled.png");
+
+  RedrawRequest = -2;
+  TheMapWindow->CollectChartLabels(ChartDC, &ChartViewRect);
+  ASSERT_GT(ChartLabelCount, 0) << "the cell has named buoys and beacons in view";
+  TheMapWindow->Invalidate(false);
+  const QImage labelled = Shown("labelled.png");
+  int changed = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) changed += plain.pixel(x, y) != labelled.pixel(x, y);
+  EXPECT_GT(changed, 50 * ChartLabelCount) << "each label is a boxed text";
+  TheMapWindow->Invalidate(false);
+  EXPECT_EQ(Shown("labelled-again.png"), labelled) << "the next copy of the picture keeps them";
+  RedrawRequest = 1;
+}
+
 }  // namespace

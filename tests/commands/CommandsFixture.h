@@ -100,12 +100,10 @@ class CommandsTest : public ::testing::Test {
     ShowRadarTargets = ShowAisTargets = 0;
     RadarSource = 0;
     for (auto& b : BandHasData) b = 0;
-    RunObjectDialogHook = nullptr;
     LevelRequest = -2;  // no band change waits for the enabler pass
     ChartWindowRect = {0, 0, 800, 600};
   }
   void TearDown() override {
-    RunObjectDialogHook = nullptr;
     ui::SetCursorService(std::move(previousCursor_));
   }
 

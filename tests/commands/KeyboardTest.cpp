@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "CommandsFixture.h"
+#include "dialogs/PickListDialogs.h"
 #include "chartwin/ChartWindowState.h"
 #include "platform/chart/GeoTypes.h"
 #include "platform/ui/Application.h"
@@ -177,12 +178,15 @@ TEST_F(KeyboardTest, ChartKeysNeedTheChartFocusOrTheIndexBox) {
 }
 
 TEST_F(KeyboardTest, PickListTakesEveryKey) {
-  Chart()->PickList = reinterpret_cast<TListDlg*>(Chart());
+  PickListKind = 1;
+  ASSERT_NE(OpenPickList(*Chart()), nullptr);
   ZoomFactor = 1;
   Key(ui::VK_ADD);
   Key('C');
   EXPECT_EQ(ZoomFactor, 1);
   EXPECT_EQ(LevelRequest, -1);
+  delete Chart()->PickList;
+  PickListKind = 0;
 }
 
 TEST_F(KeyboardTest, SystemKeysDoNothing) {
@@ -275,6 +279,39 @@ TEST_F(KeyboardTest, EventMarksByKeyAndSpeed) {
   EXPECT_EQ(CursorLocked, 1);
   EXPECT_EQ(SymbolIndex, 4) << "the key's code is only lent for the mark";
   SymbolIndex = savedIndex;
+}
+
+// Man over board end to end as far as the key goes: the chart stops following and centres on
+// the mark, the pointer goes to the centre, and the bearing measurement is anchored at the
+// mark with the cursor locked on it, so the bearing line and the bar measure from there.
+TEST_F(KeyboardTest, ManOverboardAnchorsTheBearingAtTheMarkAndCentresOnIt) {
+  const int savedIndex = SymbolIndex;
+  SetSog(6);
+  const chart::GeoPoint mark{chart::deg2nrm(10.25), chart::deg2nrm(59.5)};
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = mark;
+  }
+  FollowShip = 1;
+  CursorBearingState = 0;
+  CursorLocked = 0;
+  CursorPositionKnown = 0;
+  cursor->calls.clear();
+  Key(123);  // F12
+  EXPECT_EQ(FollowShip, 0);
+  EXPECT_NEAR(chart::nrm2deg(Chart()->Centre.x), 10.25, 1e-6);
+  EXPECT_NEAR(chart::nrm2deg(Chart()->Centre.y), 59.5, 1e-6);
+  EXPECT_EQ(BearingAnchor, mark);
+  EXPECT_EQ(LockedCursorPosition, mark);
+  EXPECT_EQ(CursorPosition, mark);
+  EXPECT_EQ(CursorPositionKnown, 1) << "the mark is a cursor position the idle re-centre may use";
+  EXPECT_EQ(CursorBearingState, 1);
+  EXPECT_EQ(CursorLocked, 1);
+  ASSERT_FALSE(CursorMoves().empty());
+  EXPECT_EQ(CursorMoves().front(), (ui::Point{400, 300})) << "the pointer at the chart's centre";
+  EXPECT_EQ(SymbolIndex, savedIndex);
+  CursorBearingState = 0;
+  CursorLocked = 0;
 }
 
 TEST_F(KeyboardTest, ReturnClicksOnlyWhileAClickDrivenActionRuns) {
@@ -370,9 +407,22 @@ TEST_F(KeyboardTest, IdleCounterArmsDisarmsAndRecentres) {
   MouseMove();
   EXPECT_EQ(IdleCounter, -1) << "any mouse move disarms";
 
-  // Resting: above 3 the chart comes to the cursor on the next message.
+  // Armed from the start, but no mouse move has given a cursor position yet (as under X,
+  // where no first move arrives): the chart must not jump to 0 N 0 E and drop AUTO.
   FollowShip = 1;
+  CursorPosition = {};
+  CursorPositionKnown = 0;
+  const chart::GeoPoint before = Chart()->Centre;
+  IdleCounter = 4;
+  cursor->calls.clear();
+  Key('H');
+  EXPECT_EQ(FollowShip, 1) << "no cursor position yet";
+  EXPECT_EQ(Chart()->Centre, before);
+  EXPECT_TRUE(CursorMoves().empty());
+
+  // Resting: above 3 the chart comes to the cursor on the next message.
   CursorPosition = {chart::deg2nrm(11.0), chart::deg2nrm(58.5)};
+  CursorPositionKnown = 1;
   IdleCounter = 3;
   Key('H');
   EXPECT_EQ(FollowShip, 1);

@@ -6,6 +6,7 @@
 #include "CommandsFixture.h"
 #include "chartwin/ChartWindowState.h"
 #include "platform/chart/GeoTypes.h"
+#include "platform/ui/Dialog.h"
 
 TEST_F(CommandsTest, ZoomStopsAtItsLimitsAndTheButtonsFollow) {
   struct Case { double zoom; int id; double after; double scaleFactor; bool enabledBefore; };
@@ -324,44 +325,27 @@ TEST_F(CommandsTest, CheckMarksShowTheDisplayStates) {
   for (int id : {107, 126, 127, 131, 139}) EXPECT_TRUE(Poll(id).IsEnabled()) << id;
 }
 
-namespace {
-
-// The dialog as the navigator leaves it: what its buttons set before it returns.
-struct ScriptedDialog {
-  static inline int runs = 0;
-  static inline ObjectDialog last{};
-  static inline uint8_t hide = 0;
-  static inline int32_t pickMode = 0;
-  static inline uint8_t noModalWhileOpen = 1;
-  static void Run(TMapWindow&, ObjectDialog which) {
-    ++runs;
-    last = which;
-    noModalWhileOpen = NoModalDialog;
-    HideObjectsRequest = hide;
-    if (pickMode) StoredObjectMode = pickMode;
-  }
-  static void Reset() { runs = 0; hide = 0; pickMode = 0; noModalWhileOpen = 1; }
-};
-
-}  // namespace
-
 TEST_F(CommandsTest, ObjectDialogsShowOrHideTheirObjects) {
-  ScriptedDialog::Reset();
-  RunObjectDialogHook = &ScriptedDialog::Run;
-  struct Case { int id; ObjectDialog kind; uint8_t* shown; int32_t* selected; };
-  const Case cases[] = {{125, ObjectDialog::Track, &TrackDisplayOn, &SelectedTrackId},
-                        {129, ObjectDialog::Symbols, &SymbolDisplayOn, nullptr},
-                        {130, ObjectDialog::Lines, &LineDisplayOn, &SelectedLineId}};
+  struct Case { int id; int dialog; int hideButton; uint8_t* shown; int32_t* selected; };
+  const Case cases[] = {{125, 5, 539, &TrackDisplayOn, &SelectedTrackId},
+                        {129, 6, 610, &SymbolDisplayOn, nullptr},
+                        {130, 7, 711, &LineDisplayOn, &SelectedLineId}};
   for (const Case& c : cases) {
     *c.shown = 0;
     if (c.selected) *c.selected = 44;
     SplitTrackMode = 1;
     StoredObjectMode = 2;
     RedrawRequest = 0;
-    ScriptedDialog::hide = 0;
+    ui::ScriptedDialogs dialogs;
+    uint8_t noModalWhileOpen = 1;
+    dialogs.Push([&](ui::Dialog& d) {
+      noModalWhileOpen = NoModalDialog;
+      d.PressButton(1);
+    });
+    dialogs.Push([&](ui::Dialog& d) { d.PressButton(c.hideButton); });
     Send(c.id);
-    EXPECT_EQ(ScriptedDialog::last, c.kind) << c.id;
-    EXPECT_EQ(ScriptedDialog::noModalWhileOpen, 0) << c.id;
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{c.dialog})) << c.id;
+    EXPECT_EQ(noModalWhileOpen, 0) << c.id;
     EXPECT_EQ(SplitTrackMode, 0) << c.id;
     EXPECT_EQ(StoredObjectMode, 0) << c.id;
     EXPECT_EQ(*c.shown, 1) << c.id;
@@ -371,9 +355,9 @@ TEST_F(CommandsTest, ObjectDialogsShowOrHideTheirObjects) {
       EXPECT_EQ(*c.selected, 44) << c.id;
     }
 
-    ScriptedDialog::hide = 1;
     RedrawRequest = 0;
     Send(c.id);
+    EXPECT_EQ(dialogs.results.back(), 2) << "the hide button closes the dialog: " << c.id;
     EXPECT_EQ(*c.shown, 0) << c.id;
     EXPECT_EQ(HideObjectsRequest, 0) << "taken when the dialog returns: " << c.id;
     EXPECT_EQ(RedrawRequest, 1) << c.id;
@@ -381,9 +365,9 @@ TEST_F(CommandsTest, ObjectDialogsShowOrHideTheirObjects) {
       EXPECT_EQ(*c.selected, 0) << "the hidden selection is dropped: " << c.id;
     }
   }
+  ui::ScriptedDialogs dialogs;
   // Nothing changes for tracks that stay shown: no repaint.
   TrackDisplayOn = 1;
-  ScriptedDialog::hide = 0;
   RedrawRequest = 0;
   Send(125);
   EXPECT_EQ(RedrawRequest, 0);
@@ -392,27 +376,37 @@ TEST_F(CommandsTest, ObjectDialogsShowOrHideTheirObjects) {
   StoredObjectDeleted = 1;
   Send(129);
   EXPECT_EQ(RedrawRequest, 1);
+  EXPECT_EQ(dialogs.shown, (std::vector<int>{5, 6}));
 }
 
 TEST_F(CommandsTest, APickStartedInTheDialogKeepsTheCursorForTheChart) {
-  ScriptedDialog::Reset();
-  RunObjectDialogHook = &ScriptedDialog::Run;
-  struct Case { int id; int32_t pick; uint8_t noModalAfter; };
-  const Case cases[] = {{125, 1, 0}, {125, 5, 1}, {129, 5, 0}, {129, 1, 1}, {130, 1, 1}};
+  // What the navigator does in the dialog: a button, or (for the symbols) a delete pick of
+  // the symbol box that is still running when the dialog returns.
+  struct Case { int id; int button; int32_t pickAfter; uint8_t noModalAfter; };
+  const Case cases[] = {{125, 537, 0, 0},   // track "SLETTE" with a selected track
+                        {125, 1, 0, 1},     // OK
+                        {129, 1, 5, 0},     // a symbol delete pick is left running
+                        {129, 1, 0, 1},
+                        {130, 710, 0, 1}};  // "VELG" picks through the list, not the tool box
   for (const Case& c : cases) {
-    ScriptedDialog::pickMode = c.pick;
+    SelectedTrackId = 7;
+    ui::ScriptedDialogs dialogs;
+    dialogs.Push([&](ui::Dialog& d) {
+      d.PressButton(c.button);
+      if (c.pickAfter) StoredObjectMode = c.pickAfter;
+    });
     Send(c.id);
-    EXPECT_EQ(NoModalDialog, c.noModalAfter) << c.id << " pick " << c.pick;
+    EXPECT_EQ(NoModalDialog, c.noModalAfter) << c.id << " button " << c.button;
   }
+  PickAllLines = 0;
+  MouseMode = 0;
 }
 
-TEST_F(CommandsTest, WithoutItsDialogACommandOnlyEndsThePickModes) {
-  TrackDisplayOn = 1;
-  SplitTrackMode = 1;
-  Send(125);
-  EXPECT_EQ(SplitTrackMode, 0);
-  EXPECT_EQ(CursorShapeRequest, 1);
-  EXPECT_EQ(TrackDisplayOn, 1);
+TEST_F(CommandsTest, EachCommandOpensItsDialog) {
+  ui::ScriptedDialogs dialogs;
+  for (int id : {125, 129, 130}) Send(id);
+  EXPECT_EQ(dialogs.shown, (std::vector<int>{5, 6, 7})) << "answered with their default buttons";
+  EXPECT_EQ(dialogs.results, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(NoModalDialog, 1);
 }
 

@@ -1,5 +1,7 @@
 // Dialogs of the running program: a dialog the chart window opens sits on the MDI client and
 // keeps the chart window; closing the main window opens the switch-off dialog instead.
+#include <QApplication>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -114,4 +116,40 @@ TEST_F(RunningProgram, GoToPositionCentresOnAnyPositionAndCancelLeavesTheChart) 
   fake.Push([](ui::Dialog& d) { d.PressButton(2); });
   EXPECT_EQ(TheMapWindow->GotoPosition(), 0);
   EXPECT_EQ(TheMapWindow->Centre, before) << "cancelled: no move to old values";
+}
+
+// Chart keys act only while the chart window has the keyboard focus: it has it once the
+// program is up, and gets it back when a dialog of its own or a modal dialog closes.
+TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialogCloses) {
+  ASSERT_NE(TheMapWindow, nullptr);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  TheMapWindow->Invalidate(true);
+  TheMapWindow->UpdateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(ui::Window::GetFocus(), TheMapWindow) << "after start-up";
+
+  using K = ui::ControlKind;
+  ui::RegisterDialogTemplate({9030, "Mål", 10, 10, 120, 40, 0, {{K::Edit, 101, "", 4, 4, 60, 12}}});
+  {
+    ui::Dialog modeless(app_->Client, 9030);
+    modeless.Create();
+    modeless.GetControl(101)->SetFocus();
+    QApplication::processEvents();
+    ASSERT_NE(ui::Window::GetFocus(), TheMapWindow) << "the dialog's edit took the focus";
+    modeless.Destroy();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::Window::GetFocus(), TheMapWindow) << "after a modeless dialog closed";
+  }
+  {
+    ui::ScriptedDialogs fake;
+    fake.Push([](ui::Dialog& d) {
+      d.GetControl(101)->SetFocus();
+      QApplication::processEvents();
+      d.PressButton(2);
+    });
+    ui::Dialog modal(app_->Client, 9030);
+    modal.Execute();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::Window::GetFocus(), TheMapWindow) << "after a modal dialog closed";
+  }
 }

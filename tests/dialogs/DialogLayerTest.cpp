@@ -2,15 +2,23 @@
 // the data transfer, Cancel and the close box without either), the modal loop in which timers
 // run and the pre-dispatch hook stays silent, the scripted fake and the headless answer.
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QApplication>
+#include <QImage>
+#include <QFontMetrics>
+#include <cstdlib>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/SysColors.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 using namespace ui;
@@ -201,6 +209,17 @@ TEST_F(DialogLayer, ControlRules) {
   combo->Choose(5);
   EXPECT_EQ(comboChanges, 1);
   EXPECT_EQ(combo->GetText(), "Natt");
+  // Rows put in front of the chosen one move the choice with its row, in the widget too.
+  EXPECT_EQ(combo->InsertString("Kveld", 1), 1);
+  EXPECT_EQ(combo->InsertString("Slutt", -1), 3);
+  EXPECT_EQ(combo->GetSelIndex(), 2);
+  EXPECT_EQ(combo->GetText(), "Natt");
+  auto* box = qobject_cast<QComboBox*>(combo->Inner());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 4);
+  EXPECT_EQ(box->currentIndex(), 2);
+  EXPECT_EQ(box->itemText(1).toStdString(), "Kveld");
+  EXPECT_EQ(comboChanges, 1) << "inserting tells nobody";
   // The scroll bar moves within its range and tells the dialog where it is.
   auto* bar = d.Get<ScrollBar>(150);
   bar->SetRange(0, 20);
@@ -213,6 +232,27 @@ TEST_F(DialogLayer, ControlRules) {
   EXPECT_EQ(d.scrolls[2].pos, 20);
   EXPECT_EQ(d.scrolls[3].pos, 19);
   EXPECT_EQ(d.scrolls[3].code, SB_LINEUP);
+  d.Destroy();
+}
+
+TEST_F(DialogLayer, UpDownWithoutBuddyTellsTheDialogEachStep) {
+  TestDialog d;
+  UpDown free(&d, 142);
+  std::vector<int> deltas;
+  d.OnNotify(142, UDN_DELTAPOS, [&] { deltas.push_back(free.LastDelta()); });
+  d.Create();
+  free.SetRange(0, 3);
+  free.StepUp();
+  free.StepDown();
+  free.StepDown();
+  free.SetRange(3, 0);  // upside down: the arrows step the other way
+  free.StepUp();
+  EXPECT_EQ(deltas, (std::vector<int>{1, -1, -1, -1}));
+  // An up-down with a buddy tells the buddy's change instead.
+  int changes = 0;
+  d.OnNotify(141, UDN_DELTAPOS, [&] { ++changes; });
+  d.Get<UpDown>(141)->StepUp();
+  EXPECT_EQ(changes, 0);
   d.Destroy();
 }
 
@@ -351,4 +391,125 @@ TEST_F(DialogLayer, KeysAndClicksOnTheWidgetsReachTheDialog) {
     EXPECT_TRUE(d.HasEnded());
     EXPECT_EQ(d.Result(), 2);
   }
+}
+
+// At night the navigator must not be dazzled: a dialog is drawn on the scheme's button face
+// with its button text, and follows a scheme change while it is open.
+TEST_F(DialogLayer, DialogsAreDrawnInTheSchemesSystemColoursAndFollowAChange) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9010, "", 0, 0, 80, 20, 0, {{K::Static, 100, "MMMMM", 2, 2, 40, 8}}});
+  const int el[] = {COLOR_BTNTEXT, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW};
+  const COLORREF dusk[] = {RGB(255, 255, 255), RGB(112, 112, 112), RGB(160, 160, 160), RGB(96, 96, 96)};
+  const COLORREF night[] = {RGB(144, 144, 144), RGB(48, 48, 48), RGB(96, 96, 96), RGB(32, 32, 32)};
+  auto count = [](const QImage& img, QRgb c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += std::abs(qGray(img.pixel(x, y)) - qGray(c)) < 24;  // glyphs are smoothed
+    return n;
+  };
+  SetSysColors(4, el, dusk);
+  Dialog d(nullptr, 9010);
+  d.Create();
+  QImage shown = d.Widget()->grab().toImage();
+  const QPoint empty(shown.width() - 3, shown.height() - 3);
+  const Rect label = d.GetControl(100)->GetWindowRect();
+  const Point labelAt = d.ScreenToClient({label.right - 2, label.bottom - 1});
+  const QPoint behindText(labelAt.x, labelAt.y);
+  EXPECT_EQ(shown.pixel(behindText) & 0xFFFFFF, qRgb(112, 112, 112) & 0xFFFFFF) << "behind the static's text";
+  EXPECT_EQ(shown.pixel(empty) & 0xFFFFFF, qRgb(112, 112, 112) & 0xFFFFFF) << "the dusk button face";
+  EXPECT_GT(count(shown, qRgb(255, 255, 255)), 10) << "the text in the dusk button text";
+
+  SetSysColors(4, el, night);
+  QCoreApplication::processEvents();
+  shown = d.Widget()->grab().toImage();
+  EXPECT_EQ(shown.pixel(empty) & 0xFFFFFF, qRgb(48, 48, 48) & 0xFFFFFF) << "the night face while open";
+  EXPECT_EQ(shown.pixel(behindText) & 0xFFFFFF, qRgb(48, 48, 48) & 0xFFFFFF);
+  EXPECT_GT(count(shown, qRgb(144, 144, 144)), 10);
+  EXPECT_EQ(count(shown, qRgb(255, 255, 255)), 0) << "nothing left in the bright colours";
+  d.Destroy();
+  ResetSysColors();
+}
+
+// A one-line bar laid out for a lower system font: its text line is whole, the static keeps
+// its place, and the bar is as high as the line needs (the bars stack by their real heights).
+TEST_F(DialogLayer, AOneLineBarIsHighEnoughForItsTextAndKeepsThePlacement) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9011, "", 0, 0, 58, 6, 0,
+                          {{K::Static, 1602, "000.0 x", 2, -1, 24, 8}, {K::Static, 1601, "0.0 kt", 28, -1, 28, 8, SS_RIGHT},
+                           {K::Static, -1, "", 56, 0, 1, 20}}});  // a frame line, no text
+  Dialog d(nullptr, 9011);
+  d.Create();
+  Control* c = d.GetControl(1602);
+  const int line = QFontMetrics(d.Widget()->font()).height();
+  EXPECT_EQ(c->Attr.X, DialogUnitsToPixelsX(2));
+  EXPECT_EQ(c->Attr.Y, DialogUnitsToPixelsY(-1));
+  EXPECT_GE(c->Widget()->height(), line);
+  EXPECT_GE(d.GetClientRect().Height(), c->Attr.Y + line) << "no glyph cut at the bottom";
+  EXPECT_LE(d.GetClientRect().Height(), c->Attr.Y + line + 1) << "no higher than the text needs";
+  EXPECT_EQ(d.GetClientRect().Width(), DialogUnitsToPixelsX(58)) << "the width stays the template's";
+  d.Destroy();
+}
+
+// A facts text of several lines is shown line by line from its start, not run together and
+// scrolled to its end; a stored note keeps its CR LF line ends through the pane.
+TEST_F(DialogLayer, MultiLineEditsShowTheirLinesFromTheStartAndKeepTheLineEnds) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9012, "Objekt", 0, 0, 136, 100, 0,
+                          {{K::Edit, 401, "", 0, 0, 136, 40, ES_READONLY | ES_MULTILINE},
+                           {K::Edit, 402, "", 0, 42, 136, 40, ES_MULTILINE},
+                           {K::Edit, 403, "", 0, 84, 40, 12}}});
+  Dialog d(nullptr, 9012);
+  d.Create();
+  const std::string facts = "Spor\n       ( id: 1234567 )\nLengde: 12.5 Nm.  340 punkter";
+  d.Get<Edit>(401)->SetText(facts);
+  auto* pane = qobject_cast<QPlainTextEdit*>(d.GetControl(401)->Inner());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->document()->blockCount(), 3);
+  EXPECT_EQ(pane->textCursor().position(), 0);
+  EXPECT_TRUE(pane->isReadOnly());
+  EXPECT_EQ(d.Get<Edit>(401)->GetText(), facts);
+
+  d.Get<Edit>(402)->SetText("Fiskeplass\r\nGod p\xC3\xA5 sild");
+  EXPECT_EQ(d.Get<Edit>(402)->GetText(), "Fiskeplass\r\nGod p\xC3\xA5 sild");
+
+  d.Get<Edit>(403)->SetText("59 23.566 N  10 56.543 E  (mer enn feltet rommer)");
+  auto* line = qobject_cast<QLineEdit*>(d.GetControl(403)->Inner());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->cursorPosition(), 0) << "a long field shows its start";
+  d.Destroy();
+}
+
+// Texts wider than their template fields (our font is wider than the original's) widen the
+// field into the free room beside it, so an MMSI, a hemisphere letter or "CPA" are whole;
+// no field grows over its neighbour.
+TEST_F(DialogLayer, FieldsWidenToTheirTextIntoFreeRoomOnly) {
+  using K = ControlKind;
+  RegisterDialogTemplate({9013, "ARPA target", 0, 0, 168, 60, 0,
+                          {{K::Static, -1, "Id:", 82, 16, 24, 8},
+                           {K::Static, 906, "", 108, 16, 16, 8},
+                           {K::Static, 907, "", 108, 26, 40, 8},
+                           {K::AutoCheckBox, 910, "CPA", 82, 42, 24, 12},
+                           {K::Static, 909, "", 108, 44, 58, 8},
+                           {K::Static, 930, "", 2, 2, 20, 8},
+                           {K::Static, 931, "naboen", 22, 2, 40, 8}}});
+  Dialog d(nullptr, 9013);
+  d.Create();
+  auto whole = [&](int id) {
+    Control* c = d.GetControl(id);
+    return c->Widget()->width() >= c->Inner()->sizeHint().width();
+  };
+  d.Get<Static>(906)->SetText("257123450");
+  d.Get<Static>(907)->SetText(" 38\xC2\xB0 57.070 N");
+  d.Get<Static>(909)->SetText("1.2 Nm  14 min");
+  QCoreApplication::processEvents();  // fields are fitted from the event loop
+  EXPECT_TRUE(whole(906)) << "the MMSI";
+  EXPECT_TRUE(whole(907)) << "the hemisphere letter";
+  EXPECT_TRUE(whole(910)) << "CPA";
+  Control* cpa = d.GetControl(910);
+  EXPECT_LE(cpa->Attr.X + cpa->Attr.W, d.GetControl(909)->Attr.X) << "not over its neighbour";
+  EXPECT_LE(d.GetControl(907)->Attr.X + d.GetControl(907)->Attr.W, d.GetClientRect().Width());
+  d.Get<Static>(930)->SetText("en lang tekst uten plass");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.GetControl(930)->Attr.W, DialogUnitsToPixelsX(20)) << "no free room: the field stays";
+  d.Destroy();
 }

@@ -409,6 +409,7 @@ TEST_F(ChartEditing, AOnePointRouteLeavesNothingToFollow) {
 }
 
 TEST_F(ChartEditing, LinesAreasShapesAndSymbols) {
+  LineDisplayOn = 1;  // the line dialog that opens the tool box also shows the stored lines
   TheMapWindow->OpenLineToolBox();
   TFloatingToolBox* box = TheMapWindow->LineToolBox;
   ASSERT_NE(box, nullptr);

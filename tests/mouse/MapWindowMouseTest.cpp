@@ -571,6 +571,7 @@ TEST_F(MouseTest, APlacedSymbolIsStoredWithDepthZeroLeavingTheLiveDepthAndTheDel
   }
   SymbolIndex = 3;
   SymbolColour = 2;
+  SymbolDisplayOn = 1;  // the symbol command turns them on with the tool box
   window->PlacingSymbols = 1;
   const ui::Point p{centre.x + 30, centre.y + 30};
   Left(p);
@@ -668,6 +669,7 @@ TEST_F(MouseTest, TheChangeModeMovesASymbolWithTwoClicksAndTheBearingLineBetween
   SymbolFilterByTime = SymbolFilterByColour = 0;
   SymbolIndex = 3;
   SymbolColour = 2;
+  SymbolDisplayOn = 1;  // the symbol command turns them on with the tool box
   window->PlacingSymbols = 1;
   const ui::Point from{centre.x + 30, centre.y + 30}, to{centre.x - 50, centre.y + 10};
   Left(from);
@@ -687,6 +689,9 @@ TEST_F(MouseTest, TheChangeModeMovesASymbolWithTwoClicksAndTheBearingLineBetween
   EXPECT_EQ(BearingAnchor, StoreToChart(before.Lat, before.Lon));
   EXPECT_NEAR(window->BearingStartPoint.x, from.x, 1);
   EXPECT_NEAR(window->BearingStartPoint.y, from.y, 1);
+  // One point, however it is named: the overlays read it as overlay point 2.
+  EXPECT_EQ(window->OverlayPoints[2], window->BearingStartPoint);
+  EXPECT_EQ(window->OverlayPoints[3], window->BearingCursorPoint);
   EXPECT_EQ(NewLegIndexDistance, 0);
 
   Left(to);

@@ -418,6 +418,12 @@ TEST_F(NavAis, ThroughTheParser) {
   navtest::Feed(3, navtest::Nmea("AIVDM,2,1,7,B," + vp.substr(0, 60) + ",0", '!') +
                        navtest::Nmea("AIVDM,2,2,7,B," + vp.substr(60) + ",2", '!'));
   EXPECT_STREQ(TargetTable[SlotOf(f.mmsi)].name, "NORDKAPP");
+  // Most transponders leave the channel out of the second fragment.
+  v.name = "SKARV";
+  vp = Voyage(v);
+  navtest::Feed(3, navtest::Nmea("AIVDM,2,1,8,A," + vp.substr(0, 60) + ",0", '!') +
+                       navtest::Nmea("AIVDM,2,2,8,," + vp.substr(60) + ",2", '!'));
+  EXPECT_STREQ(TargetTable[SlotOf(f.mmsi)].name, "SKARV");
 }
 
 }  // namespace

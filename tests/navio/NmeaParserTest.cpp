@@ -348,6 +348,41 @@ TEST_F(NavParser, WindIsTurnedIntoTrueWind) {
   EXPECT_FLOAT_EQ(WindAngle, 330.0f);
 }
 
+// The same wind given once as apparent (R) and once as true (T) wind reads the same: the
+// direction it comes from.
+TEST_F(NavParser, TrueWindHasOneConventionOnBothPaths) {
+  struct Case {
+    float heading, sog;
+    const char* relative;
+    const char* truth;
+    float direction, speed;
+  } cases[] = {
+      // At rest, wind on the starboard beam of a ship heading east: from the south.
+      {90, 0, "WIMWV,90.0,R,10.0,N,A", "WIMWV,90.0,T,10.0,N,A", 180, 5.144f},
+      // Heading north at 10 kn into 20 kn of apparent head wind: 10 kn of true wind from the north.
+      {0, 10, "WIMWV,0.0,R,20.0,N,A", "WIMWV,0.0,T,10.0,N,A", 0, 5.144f},
+      // Heading west at 10 kn, 10 kn apparent wind from dead astern: 20 kn true from the east.
+      {270, 10, "WIMWV,180.0,R,10.0,N,A", "WIMWV,180.0,T,20.0,N,A", 90, 10.288f},
+  };
+  for (const Case& c : cases) {
+    float direction[2], speed[2];
+    int i = 0;
+    for (const char* sentence : {c.relative, c.truth}) {
+      NavDataLock lock(NavDataMutex);
+      SteeringHeading = c.heading;
+      NavRecord.sog = c.sog;
+      Feed(0, Nmea(sentence));
+      direction[i] = NavRecord.windDirection;
+      speed[i++] = NavRecord.windSpeed;
+    }
+    for (int k = 0; k < 2; ++k) {
+      float d = std::fmod(direction[k] - c.direction + 720.0f, 360.0f);
+      EXPECT_TRUE(d < 1e-2f || d > 360 - 1e-2f) << (k ? c.truth : c.relative) << ": " << direction[k];
+      EXPECT_NEAR(speed[k], c.speed, 1e-3) << (k ? c.truth : c.relative);
+    }
+  }
+}
+
 TEST_F(NavParser, RadarSystemDataRules) {
   Feed(1, Nmea("RARSD,0,0,1.5,45.0,0,0,0,0,0,0,6.0,N,H"));
   EXPECT_EQ(RadarPort.load(), 1);
@@ -470,19 +505,46 @@ TEST_F(NavParser, FixedColumnLines) {
   Feed(1, "$L271.5 GYRO\r\n");
   EXPECT_FLOAT_EQ(NavRecord.heading, 271.5f);
   EXPECT_EQ(+NavRecord.headingCountdown, 20);
+  // A checksum, when the line carries one, covers the characters as they came.
+  Feed(1, "$L123.0*FF\r\n");
+  EXPECT_FLOAT_EQ(NavRecord.heading, 271.5f) << "a wrong checksum is refused";
+  {
+    const std::string body = "L123.0";
+    uint8_t sum = 0;
+    for (char c : body) sum ^= static_cast<uint8_t>(c);
+    char line[32];
+    std::snprintf(line, sizeof line, "$%s*%02X\r\n", body.c_str(), sum);
+    Feed(1, line);
+    EXPECT_FLOAT_EQ(NavRecord.heading, 123.0f);
+  }
   // Not taken while the own ship is not drawn.
   OwnShipDrawn = 0;
   EXPECT_EQ(Feed(1, "$T13W12.5S03.0E001.0N002.00.50123456\r\n"), 0);
 }
 
-TEST_F(NavParser, VdmFragmentsAreJoinedPerSequenceAndChannelInOrder) {
+TEST_F(NavParser, VdmFragmentsAreJoinedPerSequenceInOrder) {
   // A payload no decoder files: the count of completed messages shows in AisPort.
   auto frag = [](int n, int k, const char* seq, char ch, const std::string& p) {
-    return Nmea("AIVDM," + std::to_string(n) + "," + std::to_string(k) + "," + seq + "," + std::string(1, ch) + "," + p + ",0", '!');
+    return Nmea("AIVDM," + std::to_string(n) + "," + std::to_string(k) + "," + seq + "," +
+                    (ch ? std::string(1, ch) : std::string()) + "," + p + ",0", '!');
   };
+  // The channel does not part fragments: a later one on another channel or with an empty
+  // channel field continues the message of its sequence id.
   Feed(0, frag(2, 1, "3", 'A', "8") + frag(2, 2, "3", 'B', "1234"));
-  EXPECT_EQ(AisPort.load(), -1);  // different channels are not one message
-  EXPECT_EQ(AisPayload[0], 0);
+  EXPECT_EQ(AisPort.load(), 0);
+  EXPECT_STREQ(AisPayload, "81234");
+  AisPort = -1;
+  Feed(0, frag(2, 1, "2", 'B', "8dd") + frag(2, 2, "2", 0, "ee"));
+  EXPECT_EQ(AisPort.load(), 0);
+  EXPECT_STREQ(AisPayload, "8ddee");
+  // Two messages with one id on two channels: the channel tells them apart.
+  AisPort = -1;
+  Feed(0, frag(2, 1, "1", 'A', "8aa") + frag(2, 1, "1", 'B', "8bb") + frag(2, 2, "1", 'A', "AA"));
+  EXPECT_STREQ(AisPayload, "8aaAA");
+  Feed(0, frag(2, 2, "1", 'B', "BB"));
+  EXPECT_STREQ(AisPayload, "8bbBB");
+  AisPort = -1;
+  AisPayload[0] = 0;
   Feed(0, frag(2, 2, "4", 'A', "x") + frag(2, 1, "4", 'A', "y"));
   EXPECT_EQ(AisPort.load(), -1);  // out of order
   Feed(4, frag(2, 1, "5", 'A', "8aa") + frag(2, 1, "6", 'A', "8bb") + frag(2, 2, "5", 'A', "cc"));

@@ -301,21 +301,29 @@ TEST_F(NavThreads, FlagsCountersAndTheStationLink) {
 }
 
 TEST_F(NavThreads, BadDefinitionsAndMissingPortsAreReportedAndNotUsed) {
+  int code = 0;
+  os::SetGuiThread();   // start-up opens the ports on what becomes the GUI thread
+  os::TakeQuitRequest(&code);
   EXPECT_FALSE(OpenCommPort(2, "COM3:4801,N,8,1"));
   EXPECT_FALSE(OpenCommPort(3, "4800,N,8,1"));
+  EXPECT_FALSE(OpenCommPort(0, "COM1:4800,N,8,1,XONX"));
+  EXPECT_FALSE(os::TakeQuitRequest(&code)) << "a bad definition does not end the plotter";
   serial::SetDeviceOverride(2, "/dev/ferolund-missing");
   EXPECT_FALSE(OpenCommPort(1, "COM2:4800,N,8,1"));
   auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[0], "ERROR !!: Comport3: COM3:4801,N,8,1");
   EXPECT_EQ(boxes[1], "ERROR !!: Comport4: 4800,N,8,1");
-  EXPECT_EQ(boxes[2], "ERROR !!: CreateCommFile 1: 2\nCOM2");
+  EXPECT_EQ(boxes[2], "ERROR !!: Comport1: COM1:4800,N,8,1,XONX");
+  EXPECT_EQ(boxes[3], "ERROR !!: CreateCommFile 1: 2\nCOM2");
+  EXPECT_TRUE(os::TakeQuitRequest(&code)) << "a missing port still ends it";
+  EXPECT_FALSE(SlotOpen(0));
   EXPECT_FALSE(SlotOpen(1));
   EXPECT_FALSE(SlotOpen(2));
   // With a paired station holding the ports, a failure is quiet.
   StationPaired = 1;
   EXPECT_FALSE(OpenCommPort(1, "COM2:4800,N,8,1"));
-  EXPECT_EQ(Boxes().size(), 3u);
+  EXPECT_EQ(Boxes().size(), 4u);
   // COM10 and above are named whole.
   EXPECT_TRUE(OpenCommPort(5, "COM8:4800,N,8,1"));
   serial::SetDeviceOverride(10, "fake:4");

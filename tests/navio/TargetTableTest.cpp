@@ -44,10 +44,12 @@ TEST_F(NavTargets, RadarSourceChoice) {
   EXPECT_EQ(Report(2, 6), 0);  // waiting for the timer to confirm
   RadarSource = 1;
   EXPECT_EQ(Report(2, 6), 2);
-  // A second radar on a lower slot becomes the first source; its report is not stored and
-  // raises no flag.
+  // A second radar on a lower slot becomes the first source; its report is not stored but
+  // answers as an update, so that the timer confirms the choice (its own test goes through
+  // the timer).
   TargetIndex = 17;
-  EXPECT_EQ(Report(0, 7), 0);
+  EXPECT_EQ(Report(0, 7), 2);
+  EXPECT_EQ(TargetIndex, 17);
   EXPECT_EQ(RadarSourcePorts[0], 0);
   EXPECT_EQ(RadarSourcePorts[1], 2);
   EXPECT_EQ(RadarSource, -2);

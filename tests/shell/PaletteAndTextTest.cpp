@@ -11,6 +11,11 @@
 #include "platform/chart/ColorsMap.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
+#include "dialogs/ColourHelpers.h"
+#include "shell/InfoValuesSource.h"
+#include "chartwin/MapWindowTimer.h"
+#include "userdata/TrackRecording.h"
+#include "userdata/SetupRecord.h"
 #include "shell/Palette.h"
 
 namespace {
@@ -165,7 +170,9 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
   EXPECT_EQ(lat.Text(), " 59° 15.000 N");
 
   struct Case { int kind; InfoValues v; const char* text; ui::COLORREF bg; };
-  InfoValues none, gps, dgps, slave, sats, rec, full, trip, week, dist;
+  InfoValues none, gps, dgps, slave, sats, rec, full, trip, week, dist, clockDue;
+  // 255 is the parser's mark that the next fix sets the clock (also the start value), not a count.
+  clockDue.fixQuality = 1; clockDue.satellites = 255;
   gps.fixQuality = 1;
   dgps.fixQuality = 2;
   slave.fixQuality = 1; slave.linkPresent = true;
@@ -178,7 +185,7 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
   const Case cases[] = {
       {1, none, "GPS ERROR!", ui::RGB(255, 0, 0)}, {1, gps, " GPS ok", kButtonFace},
       {1, dgps, "DGPS ok", kButtonFace},            {1, slave, " GPS slave", kButtonFace},
-      {1, sats, " GPS 7 sats.", ui::RGB(255, 255, 0)},
+      {1, sats, " GPS 7 sats.", ui::RGB(255, 255, 0)}, {1, clockDue, " GPS ok", kButtonFace},
       {2, rec, "Track: 42pt", ui::RGB(0, 255, 0)}, {2, full, "Track: FULL", kButtonFace},
       {2, none, "Track: 0pt", kButtonFace},         {4, trip, " 2 t.  05 m.", kButtonFace},
       {4, week, " 0 t.  00 m.", kButtonFace},       {5, dist, "12.3 Nm.", kButtonFace},
@@ -188,4 +195,26 @@ TEST(GadgetText, ScaleCoordinateAndInfoTexts) {
     EXPECT_EQ(TInfoGadget::Text(c.kind, c.v), c.text) << c.kind << " " << c.text;
     EXPECT_EQ(TInfoGadget::Background(c.kind, c.v), c.bg) << c.kind << " " << c.text;
   }
+}
+
+// What the program installs for the gadgets carries the recording state and the blink phase.
+TEST(InfoGadgetSource, LiveValuesCarryTheRecordingAndTheBlinkPhase) {
+  const int savedId = RecordingTrackId, savedNumber = RecordingPointNumber, savedIndex = TrackRingIndex;
+  const uint8_t savedBlink = BlinkPhase;
+  RecordingTrackId = 17;
+  RecordingPointNumber = 42;
+  TrackRingIndex = 3;
+  TrackColour = 3;
+  for (uint8_t blink : {uint8_t{1}, uint8_t{0}}) {
+    BlinkPhase = blink;
+    InfoValues v = LiveInfoValues();
+    EXPECT_EQ(TInfoGadget::Text(TInfoGadget::Track, v), "Track: 42pt");
+    EXPECT_EQ(TInfoGadget::Background(TInfoGadget::Track, v), blink ? ColorIndexToRgb(3) : kButtonFace) << +blink;
+  }
+  RecordingTrackId = 0;
+  EXPECT_EQ(TInfoGadget::Text(TInfoGadget::Track, LiveInfoValues()), "Track: 3pt");
+  RecordingTrackId = savedId;
+  RecordingPointNumber = savedNumber;
+  TrackRingIndex = savedIndex;
+  BlinkPhase = savedBlink;
 }

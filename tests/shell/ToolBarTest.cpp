@@ -14,12 +14,17 @@
 #include <set>
 
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimer.h"
 #include "platform/chart/BandScales.h"
+#include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
+#include "platform/os/WindowRegistry.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SysColors.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
+#include "shell/GlobalServices.h"
 #include "shell/KavlonApp.h"
 #include "shell/MainFrame.h"
 #include "shell/MdiClient.h"
@@ -305,6 +310,16 @@ TEST_F(ShellApp, RebuildKeepsTheZoomAndSkipsButtonsNotOnTheBar) {
   ZoomFactor = 0.25;
   app_->RebuildToolBar(0);
   EXPECT_EQ(app_->ZoomGadget->GetText(), "x 1/4");
+  // The zoom text is sized once for its longest text: no gadget to its right moves.
+  ZoomFactor = 1;
+  app_->RebuildToolBar(0);
+  const ui::Rect zoomBefore = app_->ZoomGadget->GetBounds();
+  const ui::Rect zoomOutBefore = app_->ToolBar->GadgetWithId(109)->GetBounds();
+  for (const char* text : {"x 1/2", "x 1/4", "x 64", "x 1"}) {
+    app_->ZoomGadget->SetText(text);
+    EXPECT_EQ(app_->ZoomGadget->GetBounds().Width(), zoomBefore.Width()) << text;
+    EXPECT_EQ(app_->ToolBar->GadgetWithId(109)->GetBounds().left, zoomOutBefore.left) << text;
+  }
   ZoomFactor = savedZoom;
   ScreenPixels.cx = savedWidth;
   app_->RebuildToolBar(0);
@@ -352,4 +367,232 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
   EXPECT_EQ(ChartBand, 0);
   AutoLevelCounter = savedCounter;
   ZoomFactor = 1;
+}
+
+// The background choice of the switch-off dialog, the station switch and the alarm reach the
+// real frame.
+TEST_F(ShellApp, MinimiseAndMaximiseReachTheMainFrame) {
+  ui::Window* frame = app_->GetMainWindow();
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(ui::SW_SHOWNORMAL);
+  MinimizeMainWindow();
+  EXPECT_TRUE(frame->IsIconic());
+  MaximizeMainWindow();
+  EXPECT_FALSE(frame->IsIconic());
+  frame->ShowWindow(ui::SW_SHOWNORMAL);
+}
+
+// AUTO: switching it on restarts the automatic band and re-centres; course-up or radar mode
+// without a fast look-ahead makes the next half tick rebuild the view.
+TEST_F(ShellApp, AutoRestartsTheBandChoiceAndRebuildsARotatedView) {
+  struct Case {
+    uint8_t follow, fastLookAhead, courseUp, radar;
+    uint8_t followAfter;
+    bool restarted;
+    float applied;
+  } cases[] = {
+      {0, 0, 0, 0, 1, true, 5.0f},  {0, 0, 1, 0, 1, true, -1.0f}, {0, 1, 1, 0, 1, true, 5.0f},
+      {0, 1, 0, 1, 1, true, 5.0f},  {1, 1, 1, 0, 0, false, -1.0f}, {1, 0, 0, 0, 0, false, 5.0f},
+      {0, 0, 0, 1, 1, true, -1.0f},
+  };
+  for (const Case& c : cases) {
+    FollowShip = c.follow;
+    FastLookAhead = c.fastLookAhead;
+    CourseUp = c.courseUp;
+    RadarMode = c.radar;
+    AutoLevelCounter = 7;
+    AutoLevelHold = 0;
+    RecentreRequest = 0;
+    RadarRangePending = 0;
+    AppliedRadarRange = 5.0f;
+    app_->CmAuto();
+    const std::string at = std::to_string(c.follow) + std::to_string(c.fastLookAhead) +
+                           std::to_string(c.courseUp) + std::to_string(c.radar);
+    EXPECT_EQ(FollowShip, c.followAfter) << at;
+    EXPECT_EQ(AutoLevelCounter, c.restarted ? 1000 : 7) << at;
+    EXPECT_EQ(AutoLevelHold, c.restarted ? 1 : 0) << at;
+    EXPECT_EQ(RecentreRequest, c.restarted ? 1 : 0) << at;
+    EXPECT_EQ(RadarRangePending.load(), c.restarted ? c.radar : 0) << at;
+    EXPECT_EQ(AppliedRadarRange, c.applied) << at;
+  }
+  FollowShip = 1;
+  FastLookAhead = CourseUp = 0;
+  RadarMode = 0;
+  RadarRangePending = 0;
+}
+
+// Course-up and radar mode exclude each other; each releases the other's button.
+TEST_F(ShellApp, CourseUpAndRadarModeExcludeEachOther) {
+  CourseUp = 0;
+  RadarMode = 0;
+  RadarPresence = 1;   // the radar-mode button is there once a radar was seen
+  app_->RebuildToolBar(ColourScheme);
+  RadarPresence = 0;
+  ASSERT_NE(app_->ToolBarButton(120), nullptr);
+  ASSERT_NE(app_->ToolBarButton(121), nullptr);
+  app_->CmRadar();
+  EXPECT_EQ(RadarMode.load(), 1);
+  EXPECT_EQ(RadarRangePending.load(), 1);
+  EXPECT_EQ(AppliedRadarRange, -1.0f);
+  app_->ToolBarButton(121)->SetButtonState(ui::ButtonGadget::Down);
+  RedrawRequest = 0;
+  app_->CmCourseUp();
+  EXPECT_EQ(CourseUp, 1);
+  EXPECT_EQ(RadarMode.load(), 0) << "course-up switches radar mode off";
+  EXPECT_EQ(app_->ToolBarButton(121)->GetButtonState(), ui::ButtonGadget::Up);
+  EXPECT_EQ(RedrawRequest, 1);
+  app_->CmCourseUp();
+  EXPECT_EQ(CourseUp, 0) << "pressed again it goes off";
+  app_->CmCourseUp();
+  app_->ToolBarButton(120)->SetButtonState(ui::ButtonGadget::Down);
+  AppliedRadarRange = 3.0f;
+  app_->CmRadar();
+  EXPECT_EQ(RadarMode.load(), 1);
+  EXPECT_EQ(CourseUp, 0) << "radar mode switches course-up off";
+  EXPECT_EQ(app_->ToolBarButton(120)->GetButtonState(), ui::ButtonGadget::Up);
+  EXPECT_EQ(AppliedRadarRange, -1.0f);
+  app_->CmRadar();
+  EXPECT_EQ(RadarMode.load(), 0);
+  EXPECT_EQ(RadarRangePending.load(), 0);
+}
+
+// The station switch brings the paired station forward and puts this one away.
+TEST_F(ShellApp, StationSwitchActivatesThePairedStationAndMinimises) {
+  struct Case {
+    char letter;
+    std::set<std::string> others;
+    const char* activated;
+  } cases[] = {
+      {'V', {"Ferolund R", "Ferolund F"}, "Ferolund R"}, {'V', {"Ferolund F"}, "Ferolund F"},
+      {'F', {"Ferolund V", "Ferolund R"}, "Ferolund V"}, {'F', {"Ferolund R"}, "Ferolund R"},
+      {'V', {}, nullptr},                                {'R', {"Ferolund V", "Ferolund F"}, nullptr},
+  };
+  char savedTitle[sizeof WindowTitle];
+  std::memcpy(savedTitle, WindowTitle, sizeof WindowTitle);
+  ui::Window* frame = app_->GetMainWindow();
+  for (const Case& c : cases) {
+    auto fake = std::make_unique<os::FakeTitleRegistry>();
+    os::FakeTitleRegistry* registry = fake.get();
+    registry->others = c.others;
+    auto previous = os::SetTitleRegistry(std::move(fake));
+    std::snprintf(WindowTitle, sizeof WindowTitle, "Ferolund %c", c.letter);
+    frame->ShowWindow(ui::SW_RESTORE);
+    app_->CmSwitchStation();
+    if (c.activated) {
+      ASSERT_FALSE(registry->activated.empty()) << c.letter;
+      EXPECT_EQ(registry->activated.back(), c.activated) << c.letter;   // the first that answers
+      EXPECT_TRUE(frame->IsIconic()) << c.letter;
+    } else {
+      EXPECT_FALSE(frame->IsIconic()) << c.letter;
+      if (c.letter != 'V' && c.letter != 'F') {
+        EXPECT_TRUE(registry->activated.empty());
+      }
+    }
+    os::SetTitleRegistry(std::move(previous));
+  }
+  std::memcpy(WindowTitle, savedTitle, sizeof WindowTitle);
+  frame->ShowWindow(ui::SW_RESTORE);
+}
+
+// The monitor rules of the application object: a desktop more than twice as wide as high is
+// two monitors side by side; otherwise two reported monitors share the desktop's width.
+TEST(ScreenRules, TwoMonitorsFromTheDesktopShape) {
+  char tmpl[] = "/tmp/screenrulesXXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  std::strcpy(ProgramFolder, folder.c_str());
+  std::strcpy(Cm93Root, (folder + "/charts").c_str());
+  setenv("FEROLUND_CHART_CACHE", (folder + "/cache").c_str(), 1);
+  struct Case {
+    ui::ScreenInfo screen;
+    TSize pixels;
+    uint8_t dual;
+    TSize second;
+  };
+  auto info = [](int w, int h, std::vector<ui::Rect> monitors, int virtualWidth) {
+    ui::ScreenInfo s;
+    s.primary = {w, h};
+    s.monitors = std::move(monitors);
+    s.virtualWidth = virtualWidth;
+    s.virtualHeight = h;
+    return s;
+  };
+  const Case cases[] = {
+      {info(2560, 1024, {{0, 0, 2560, 1024}}, 2560), {1280, 1024}, 1, {1280, 1024}},
+      {info(1280, 1024, {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}}, 2560), {1280, 1024}, 1, {1280, 960}},
+      {info(1280, 1024, {{0, 0, 1280, 1024}}, 1280), {1280, 1024}, 0, {1024, 768}},
+  };
+  for (const Case& c : cases) {
+    DualMonitor = 0;
+    SecondMonitorSize = {1024, 768};
+    ui::SetScreenInfoForTesting(c.screen);
+    {
+      KavlonApp app;
+      EXPECT_EQ(ScreenPixels.cx, c.pixels.cx) << c.screen.primary.cx;
+      EXPECT_EQ(ScreenPixels.cy, c.pixels.cy) << c.screen.primary.cx;
+      EXPECT_EQ(DualMonitor, c.dual) << c.screen.primary.cx;
+      EXPECT_EQ(SecondMonitorSize.cx, c.second.cx) << c.screen.primary.cx;
+      EXPECT_EQ(SecondMonitorSize.cy, c.second.cy) << c.screen.primary.cx;
+    }
+  }
+  ui::SetScreenInfoForTesting(std::nullopt);
+  DualMonitor = 0;
+  SecondMonitorSize = {1024, 768};
+  unsetenv("FEROLUND_CHART_CACHE");
+  std::filesystem::remove_all(folder);
+}
+
+namespace {
+// The 3D side of the mailbox: the record, the status words, and what the record calls saw.
+int32_t g_mailbox[31];
+int g_statA, g_statC;
+std::vector<std::pair<int, bool>> g_recordCalls;   // length, lock held
+void MailGet(void* r, int n) {
+  g_recordCalls.emplace_back(-n, (g_statC & 0x1) != 0);
+  std::memcpy(r, g_mailbox, static_cast<size_t>(n));
+}
+void MailPut(void* r, int n) {
+  g_recordCalls.emplace_back(n, (g_statC & 0x1) != 0);
+  std::memcpy(g_mailbox, r, static_cast<size_t>(n));
+}
+}  // namespace
+
+// A scheme change tells the 3D view its colours under the record lock, unless the 3D side is
+// writing the record; either way the scheme-changed bit of status word A is set.
+TEST_F(ShellApp, SchemeChangeTellsTheThreeDViewUnderTheRecordLock) {
+  _tGetRec = MailGet;
+  _tPutRec = MailPut;
+  _tGetStatA = [] { return g_statA; };
+  _tGetStatC = [] { return g_statC; };
+  _tPutStatA = [](int v) { g_statA = v; };
+  _tPutStatC = [](int v) { g_statC = v; };
+  View3DAvailable = 1;
+  View3DSettings[kView3DReliefColour] = 2;
+  struct Case {
+    int scheme;
+    int statC;
+    bool written;
+  } cases[] = {{2, 0, true}, {3, 0x100, true}, {1, 0x2, false}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 31; ++i) g_mailbox[i] = 1000 + i;
+    g_statA = 0x40;
+    g_statC = c.statC;
+    g_recordCalls.clear();
+    Client()->CmColourScheme(c.scheme);
+    EXPECT_EQ(g_statA, 0x40 | 0x8) << c.scheme;
+    EXPECT_EQ(g_statC, c.statC) << "the lock is given back, scheme " << c.scheme;
+    if (c.written) {
+      EXPECT_EQ(g_recordCalls, (std::vector<std::pair<int, bool>>{{-56, true}, {56, true}})) << c.scheme;
+      EXPECT_EQ(g_mailbox[13], c.scheme * 4 + 2) << c.scheme;
+      EXPECT_EQ(g_mailbox[12], 1012) << "the rest of the record is the 3D side's";
+      EXPECT_EQ(g_mailbox[14], 1014);
+    } else {
+      EXPECT_TRUE(g_recordCalls.empty()) << "the 3D side is writing the record";
+      EXPECT_EQ(g_mailbox[13], 1013);
+    }
+  }
+  View3DAvailable = 0;
+  _tGetRec = _tPutRec = nullptr;
+  _tGetStatA = _tGetStatC = nullptr;
+  _tPutStatA = _tPutStatC = nullptr;
+  Client()->CmColourScheme(0);
 }

@@ -29,13 +29,13 @@ struct Station {
 };
 
 // Starts bin/ferolund in folder with its own runtime folder, headless, stderr to a file.
-Station Start(const std::string& folder, const std::string& runtime) {
+Station Start(const std::string& folder, const std::string& runtime, const std::string& pathPrefix = "") {
   Station s;
   s.log = folder + "/stderr.txt";
   std::string exe = std::string(FEROLUND_BIN_DIR) + "/ferolund";
   std::vector<std::string> env = {"FEROLUND_HEADLESS=1", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime,
                                   "FEROLUND_MAILBOX_PREFIX=ferolund-e2e-" + std::to_string(::getpid()),
-                                  "PATH=/usr/bin:/bin", "HOME=" + folder};
+                                  "PATH=" + pathPrefix + "/usr/bin:/bin", "HOME=" + folder};
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -90,8 +90,8 @@ struct ProgramTest : ::testing::Test {
     if (!ini.empty()) dir.Write(name + "/FEROLV.INI", ini);
     return dir / name;
   }
-  Station& Run(const std::string& folder) {
-    running.push_back(Start(folder, runtime));
+  Station& Run(const std::string& folder, const std::string& pathPrefix = "") {
+    running.push_back(Start(folder, runtime, pathPrefix));
     return running.back();
   }
   bool WaitHeld(const std::string& title) {
@@ -141,6 +141,41 @@ TEST_F(ProgramTest, PortThatCannotOpenEndsTheProgramWithAFailureStatus) {
                                       "/no-such-tty\n"));
   EXPECT_EQ(WaitExit(s, 20000), 1) << Slurp(s.log);
   EXPECT_NE(Slurp(s.log).find("ERROR !!: CreateCommFile 0"), std::string::npos) << Slurp(s.log);
+}
+
+// A mistyped port definition is shown naming its slot; the plotter runs on without that port.
+TEST_F(ProgramTest, ABadPortDefinitionIsReportedAndThePlotterGoesOn) {
+  Station& s = Run(Folder("baddef", Ini("V") + "[CM93LIB]\nComport2=COM2:4801,N,8,1\n"));
+  ASSERT_TRUE(WaitHeld("Ferolund V"));
+  EXPECT_EQ(WaitExit(s, 1500), -1000) << Slurp(s.log);
+  EXPECT_NE(Slurp(s.log).find("ERROR !!: Comport2: COM2:4801,N,8,1"), std::string::npos) << Slurp(s.log);
+  ::kill(s.pid, SIGTERM);
+  EXPECT_EQ(WaitExit(s, 20000), 0) << Slurp(s.log);
+}
+
+// The 3D generator is started with the program; one that is still running when the program
+// ends is given half a second and then ended, so no generator outlives its plotter.
+TEST_F(ProgramTest, AGeneratorStillRunningAtTheEndIsEnded) {
+  const std::string folder = Folder("gen", Ini("V"));
+  const std::string bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  dir.Write("bin/Grelmo", "#!/bin/sh\necho $$ > \"" + folder + "/grelmo.pid\"\nexec sleep 60\n");
+  ::chmod((bin + "/Grelmo").c_str(), 0755);
+  Station& s = Run(folder, bin + ":");
+  ASSERT_GT(s.pid, 0);
+  ASSERT_TRUE(WaitHeld("Ferolund V"));
+  pid_t generator = 0;
+  for (int i = 0; i < 500 && generator <= 0; ++i) {
+    std::ifstream(folder + "/grelmo.pid") >> generator;
+    if (generator <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(generator, 0) << "the generator was started";
+  EXPECT_EQ(::kill(generator, 0), 0);
+
+  ::kill(s.pid, SIGTERM);
+  EXPECT_EQ(WaitExit(s, 20000), 0) << Slurp(s.log);
+  EXPECT_NE(::kill(generator, 0), 0) << "the generator was ended with the program";
+  if (::kill(generator, 0) == 0) ::kill(generator, SIGKILL);
 }
 
 }  // namespace

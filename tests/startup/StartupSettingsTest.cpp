@@ -97,6 +97,9 @@ TEST_F(StartupTest, OnlyChartRootGivesTheDefaults) {
   EXPECT_EQ(std::string(IniPath), dir.path + "/ferolv.ini");  // as named on disk
   EXPECT_EQ(std::string(ProgramFolder), dir.path);
   EXPECT_EQ(LiabilityWarningPending.load(), 1);
+  // The clock as the timer keeps it: years from 2000, so the first dates read print 20yy.
+  EXPECT_GE(NowTm.tm_year, 20);
+  EXPECT_LT(NowTm.tm_year, 100);
   ASSERT_NE(CommStopEvent, nullptr);
   EXPECT_FALSE(CommStopEvent->IsSet());
   EXPECT_EQ(boxes, "");

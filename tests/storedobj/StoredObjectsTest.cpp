@@ -509,6 +509,23 @@ TEST_F(Walk, LabelOfAnObjectWithANote) {
   EXPECT_EQ(ObjectLabelText(8, 0, "Heim", false, boxed), "Heim");
 }
 
+TEST_F(Walk, TheTrackBeingRecordedStaysBehindTheShipWithStoredTracksHidden) {
+  StoreObject(kTrack, 100, {{100, 100}, {300, 100}}, 2, "", 0, 10);
+  MainWindowVisible = 1;
+  InstallStoredObjectHooks();
+  TrackDisplayOn = 0;
+  RecordingTrackId = 100;
+  Fill(ui::RGB(255, 255, 255));
+  DrawStoredObjectHook(*dc, kTrack, 100);
+  EXPECT_NE(PixelAt(200, 100), ui::RGB(255, 255, 255)) << "the own track while it is recorded";
+  RecordingTrackId = 0;
+  Fill(ui::RGB(255, 255, 255));
+  DrawStoredObjectHook(*dc, kTrack, 100);
+  EXPECT_EQ(PixelAt(200, 100), ui::RGB(255, 255, 255)) << "a stored track follows the switch";
+  TrackDisplayOn = 1;
+  MainWindowVisible = 0;
+}
+
 TEST_F(Walk, UserDataLayerLoadsThePickedRouteAndDrawsTheSelectedTrack) {
   StoreObject(kTrack, 100, {{100, 100}, {300, 100}}, 2, "", 0, 10);
   StoreObject(kTrack, 101, {{100, 400}, {300, 400}}, 2, "", 0, 10);

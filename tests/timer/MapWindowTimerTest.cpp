@@ -26,6 +26,7 @@
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
+#include "navio/TargetUpdate.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/Geodesy.h"
 #include "platform/isam/Isam.h"
@@ -586,6 +587,67 @@ TEST_F(MapWindowTimerTest, ThePlaceNamePhaseAdvancesOncePerTickWithTargetReports
   TargetUpdateFlag = 1;
   Ticks(1);
   EXPECT_EQ(PlaceNamePhase, 2) << "one step, not one per pass";
+}
+
+// Radar target sentences from two radars, read and handed over as a reader thread does it.
+TEST_F(MapWindowTimerTest, ASecondRadarIsConfirmedByTheTimerAndTheActivePortGoesOn) {
+  {
+    NavDataLock lock(NavDataMutex);
+    for (TTargetRecord& t : TargetTable) t.number = -1;
+    RadarSource = 0;
+    RadarSourcePorts[0] = RadarSourcePorts[1] = -1;
+  }
+  Fix(kLon, kLat);
+  Ticks(1);
+  auto feed = [](int slot, const std::string& body) {
+    uint8_t sum = 0;
+    for (char c : body) sum ^= static_cast<uint8_t>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    const std::string line = "$" + body + tail;
+    ParseTally tally;
+    ParseNmeaBytes(slot, line.data(), line.size(), &tally);
+    if (tally.targetUpdates) TargetUpdateFlag.store(1, std::memory_order_release);
+    return tally.targetUpdates;
+  };
+  auto stored = [](int number) {
+    NavDataLock lock(NavDataMutex);
+    for (const TTargetRecord& t : TargetTable)
+      if (t.number == number) return true;
+    return false;
+  };
+  auto source = [] {
+    NavDataLock lock(NavDataMutex);
+    return RadarSource;
+  };
+
+  EXPECT_EQ(feed(2, "RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,T,,101500,A"), 1);
+  EXPECT_EQ(source(), -1);
+  Ticks(1);
+  EXPECT_EQ(source(), 1) << "the timer confirms the first radar";
+  EXPECT_EQ(feed(2, "RATTM,12,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,T,,101500,A"), 1);
+  EXPECT_TRUE(stored(12));
+
+  // A second radar on a lower slot: its report is not stored but is handed over, and the
+  // timer confirms the choice; the first radar keeps delivering.
+  EXPECT_EQ(feed(0, "RATTM,21,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,BAT,T,,101500,A"), 1);
+  EXPECT_FALSE(stored(21));
+  EXPECT_EQ(source(), -2);
+  Ticks(1);
+  EXPECT_EQ(source(), 2);
+  EXPECT_EQ(RadarSourcePorts[0], 0);
+  EXPECT_EQ(RadarSourcePorts[1], 2);
+  EXPECT_EQ(feed(2, "RATTM,13,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,T,,101500,A"), 1);
+  EXPECT_TRUE(stored(13)) << "the active radar is not frozen out";
+  EXPECT_EQ(feed(0, "RATTM,22,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,BAT,T,,101500,A"), 0);
+  EXPECT_EQ(feed(4, "RATTM,31,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,X,T,,101500,A"), 0);
+
+  // The navigator switches to the other radar: its targets now come in.
+  window->CmArpaFirst();
+  EXPECT_EQ(source(), 1);
+  EXPECT_EQ(feed(0, "RATTM,23,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,BAT,T,,101500,A"), 1);
+  EXPECT_TRUE(stored(23));
+  EXPECT_FALSE(stored(13)) << "the other radar's targets are gone";
 }
 
 TEST_F(MapWindowTimerTest, AFullTrailDropsItsOldestPoint) {

@@ -356,6 +356,25 @@ TEST_F(Tracks, TargetTrailOfFivePointsBecomesANamedTrackAndShrinks) {
   EXPECT_EQ(TargetTable[3].trailTimes[0], 5004u);
 }
 
+// "LAGRE ALLE" frees every slot after its save: two trails that end at the same place must
+// both be stored, the second header one store unit further east.
+TEST_F(Tracks, TrailEndingWhereAnotherTrackEndsIsStoredToo) {
+  MakeTarget(3, 6, "FIRST");
+  db->SaveTargetTrack(3);
+  MakeTarget(4, 6, "SECOND");
+  TargetTable[4].number = 8;
+  db->SaveTargetTrack(4);
+  std::vector<TObjectRecord> tracks;
+  TObjectRecord h;
+  for (int rc = isam::FRSREC(kIdKeyTypeId, &h); rc == isam::kOk; rc = isam::NXTREC(kIdKeyTypeId, &h))
+    if (h.Type == kTrack) tracks.push_back(h);
+  ASSERT_EQ(tracks.size(), 2u);
+  EXPECT_EQ(tracks[0].Lat, tracks[1].Lat);
+  EXPECT_EQ(std::abs(tracks[0].Lon - tracks[1].Lon), 1);
+  for (const TObjectRecord& t : tracks) EXPECT_EQ(Points(t.Id).size(), 6u) << t.Name;
+  EXPECT_EQ(TargetTable[4].trailCount, 1);
+}
+
 TEST_F(Tracks, TargetWithoutANameOrSlotIsHandled) {
   MakeTarget(8, 6, "");
   db->SaveTargetTrack(8);

@@ -1,12 +1,17 @@
 // The window and application part of the layer: routing and enablers, the loop with its
 // pre-dispatch hook, quits, exceptions, close veto, timers, MDI windows, surfaces, gadgets.
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
 #include <QCloseEvent>
 #include <QPalette>
 #include <QWidget>
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/os/MessageBox.h"
 #include "platform/os/Quit.h"
 #include "platform/os/Xmsg.h"
 #include "platform/ui/Application.h"
@@ -193,6 +198,34 @@ TEST(Application, PreDispatchHookIsSilentInsideModalLoopsWhileTimersRun) {
   delete child;
 }
 
+// A box shows its text's lines as they are written: a warning of several sentences, each line
+// well inside the screen, is not broken again in the middle of a line.
+TEST(Application, AMessageBoxKeepsTheTextsOwnLineBreaks) {
+  const char* headless = std::getenv("FEROLUND_HEADLESS");
+  const std::string saved = headless ? headless : "";
+  unsetenv("FEROLUND_HEADLESS");
+  TestApp app;
+  const std::string text =
+      "WARNING!\n\nNO NATIONAL HYDROGRAPHIC OFFICE HAS VERIFIED THE INFORMATION\nIN THIS PRODUCT AND NONE ACCEPT "
+      "LIABILITY FOR THE ACCURANY OF\nREPRODUCTION OR ANY MODIFICATIONS MADE THEREAFTER.";
+  int labelHeight = -1, lineSpacing = 0;
+  std::function<void()> look = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) { QTimer::singleShot(20, look); return; }
+    QCoreApplication::processEvents();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      labelHeight = label->height();
+      lineSpacing = label->fontMetrics().lineSpacing();
+    }
+    box->buttons().front()->click();
+  };
+  QTimer::singleShot(20, look);
+  os::MessageBox(text, "Ferolund V", os::MB_OK | os::MB_ICONEXCLAMATION);
+  if (headless) setenv("FEROLUND_HEADLESS", saved.c_str(), 1);
+  ASSERT_GT(lineSpacing, 0);
+  EXPECT_LT(labelHeight, 6 * lineSpacing) << "five lines, none of them broken again";
+}
+
 TEST(Application, HookCanConsumeAMessage) {
   TestApp app;
   app.hook = [](Msg& m) { return m.message == WM_TIMER; };
@@ -376,6 +409,32 @@ TEST(Windows, KeptDcAndPaintDcShareTheSurface) {
   EXPECT_EQ(w.Surface()->pixel(45, 5) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(w.Surface()->pixel(5, 25) & 0xFFFFFF, 0x00FF00u) << "the paint DC goes on after the kept DC drew";
   EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// A kept DC that drew between paints (the chart window's timer does) must not stop the next
+// paint from drawing: a surface takes one painter at a time.
+TEST(Windows, APaintAfterAKeptDcDrewStillDraws) {
+  struct Painted : Window {
+    Painted() : Window(nullptr) { Attr.Style = WS_POPUP; Attr.W = 50; Attr.H = 40; }
+    void Paint(DC& dc, bool, const Rect&) override {
+      Brush green(RGB(0, 255, 0));
+      dc.FillRect({20, 20, 30, 30}, &green);
+    }
+  } w;
+  w.Create();
+  w.UpdateWindow();
+  ClientDC kept(w);
+  Pen pen(PS_SOLID, 1, RGB(255, 0, 0));
+  kept.SelectObject(&pen);
+  kept.Ellipse(2, 2, 12, 12);   // leaves its painter on the surface
+  w.Invalidate(false);
+  w.UpdateWindow();
+  EXPECT_EQ(w.Surface()->pixel(25, 25) & 0xFFFFFF, 0x00FF00u) << "the paint drew";
+  kept.MoveTo(0, 39);
+  kept.LineTo(49, 39);   // and the kept DC draws on afterwards
+  kept.Flush();
+  EXPECT_EQ(w.Surface()->pixel(25, 39) & 0xFFFFFF, 0xFF0000u);
+  kept.SelectObject(GetStockObject(BLACK_PEN));
 }
 
 TEST(Gadgets, ExclusiveGroupsSeparatorsAndLayout) {

@@ -1,11 +1,13 @@
 // The database object: opening ladder with its boxes, ids, deletion and point writing.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "platform/os/Quit.h"
 #include "tests/userdata/UserDbFixture.h"
 
 using namespace userdbtest;
@@ -241,6 +243,46 @@ TEST_F(UserDb, UnreadableObjectFileIsNeverReplaced) {
   EXPECT_EQ(boxes[2], Box("Create ID", "db-error: " + std::to_string(isam::kFileExists)));
   EXPECT_EQ(boxes[3], Box("ERROR !!", "Exit"));
   EXPECT_EQ(ReadAll(Path("id")), std::string(5000, 'q'));
+}
+
+// The maintenance rebuild when one file's index cannot be written (a full disk, here a file-size
+// limit): that file is reported and left closed, the others are rebuilt and reopened, and the
+// program is asked to end. A later start rebuilds the file from its intact data.
+TEST_F(UserDb, RebuildAllReportsAFileItCannotRebuildAndGoesOnWithTheRest) {
+  Open();
+  TObjectRecord t = Object(kTrack, 5, -10, -20);
+  ASSERT_EQ(isam::ADDREC(kIdFile, &t), isam::kOk);
+  for (uint16_t n = 0; n < 3000; ++n) AddPoint(5, n, n);
+  AddNote(5, "x");
+  db->RebuildAll();   // the logs go into the data files: the limit below meets only the rebuild
+  ASSERT_TRUE(db->Usable());
+
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 40 * 1024;   // more than the ID and INFO indexes need, less than POINT's
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  os::SetGuiThread();
+  int code = 0;
+  os::TakeQuitRequest(&code);
+  boxes.clear();
+  db->RebuildAll();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].first, "Rebuild POINT");
+  EXPECT_EQ(boxes[1], Box("ERROR !!", "Exit"));
+  EXPECT_TRUE(os::TakeQuitRequest(&code));
+  EXPECT_FALSE(db->Usable());
+  EXPECT_TRUE(HasObject(kTrack, 5)) << "ID was rebuilt and reopened";
+  EXPECT_TRUE(HasNote(5)) << "INFO after it too";
+  EXPECT_EQ(isam::GETFIL(kPointFile, isam::kFileMode), -1) << "POINT is left closed";
+
+  Open();
+  EXPECT_EQ(PointsOf(5), 3000) << "the next start finds every point";
+  EXPECT_TRUE(db->Usable());
 }
 
 }  // namespace

@@ -192,6 +192,70 @@ TEST_F(SetupRecord, FullRecordRoundTripsByteForByte) {
   EXPECT_EQ(std::memcmp(&golden, &again, sizeof golden), 0);
 }
 
+// Every one-bit option has its own bit: a record with just that bit set turns on just that
+// option, and saving with just that option on sets just that bit. Options that start at 0
+// would pass a test of the defaults even when two of them were swapped.
+TEST_F(SetupRecord, EachFlagBitIsItsOwnOption) {
+  using Word = uint16_t TSetupResource::*;
+  struct Option {
+    Word word;
+    int bit;
+    const char* name;
+    std::function<int()> read;
+    std::function<void(uint8_t)> write;
+  };
+#define OPTION(w, b, g) Option{&TSetupResource::w, b, #g, [] { return int(g); }, [](uint8_t v) { g = v; }}
+  const Option options[] = {
+      OPTION(FlagsA, 0, MetresBelowHalfMile), OPTION(FlagsA, 1, BarShowsCog), OPTION(FlagsA, 2, BarShowsHdt),
+      OPTION(FlagsA, 3, RouteWpBarOn), OPTION(FlagsA, 4, RouteEtaBarOn), OPTION(FlagsA, 5, GyroAutopilot),
+      OPTION(FlagsA, 6, LightsOnDayChart),
+      OPTION(FlagsB, 0, ChartTexts), OPTION(FlagsB, 1, AllSoundings), OPTION(FlagsB, 2, AllContours),
+      OPTION(FlagsB, 3, ShowCables), OPTION(FlagsB, 4, ShowAnchorages), OPTION(FlagsB, 5, ShowLandInfo),
+      OPTION(FlagsB, 6, ShowGraticule), OPTION(FlagsB, 7, ShowChartCoverage),
+      OPTION(FlagsC, 0, TrackFilterByTime), OPTION(FlagsC, 1, TrackFilterByColour),
+      OPTION(FlagsC, 2, SymbolFilterByTime), OPTION(FlagsC, 3, SymbolFilterByColour),
+      OPTION(FlagsC, 4, LineFilterByTime), OPTION(FlagsC, 5, LineFilterByColour), OPTION(FlagsC, 6, TrackShowFlags),
+      OPTION(FlagsC, 7, TrackShowDateTime),
+      OPTION(FlagsD, 0, SymbolShowDateTime), OPTION(FlagsD, 1, LineShowDateTime),
+      OPTION(FlagsD, 2, TrackIntervalDense), OPTION(FlagsD, 3, TrackIntervalFixed), OPTION(FlagsD, 4, ShowSeabedType),
+      OPTION(FlagsD, 5, ShowHarbourLimits), OPTION(FlagsD, 6, BearingBarOn), OPTION(FlagsD, 7, ShowTideStations),
+      OPTION(FlagsE, 0, KeepLostTargets), OPTION(FlagsE, 1, DateBarOn), OPTION(FlagsE, 2, ShowZones),
+      OPTION(FlagsE, 3, PositionBarOn), OPTION(FlagsE, 4, ShowSmallCraftInfo), OPTION(FlagsE, 5, TrackToRouteOn),
+      OPTION(FlagsF, 0, DailyLogOn),
+      OPTION(FlagsG, 0, GpsAlarmOn), OPTION(FlagsG, 1, ArrivalAlarmOn), OPTION(FlagsG, 2, XteAlarmOn),
+      OPTION(FlagsG, 3, OwnTrackLine), OPTION(FlagsG, 4, OwnTrackPoints), OPTION(FlagsG, 5, OwnTrackThick),
+      OPTION(FlagsG, 6, StoredTrackPoints), OPTION(FlagsG, 7, StoredTrackThick),
+      OPTION(FlagsH, 0, ContourLinesOn), OPTION(FlagsH, 1, Relief2D), OPTION(FlagsH, 2, ShallowLine10),
+      OPTION(FlagsH, 3, ShallowLine20), OPTION(FlagsH, 4, SurveyFieldMode), OPTION(FlagsH, 5, SurveySailingMode),
+      OPTION(FlagsH, 6, MarkSurveyed),
+  };
+#undef OPTION
+  const Word words[] = {&TSetupResource::FlagsA, &TSetupResource::FlagsB, &TSetupResource::FlagsC,
+                        &TSetupResource::FlagsD, &TSetupResource::FlagsE, &TSetupResource::FlagsF,
+                        &TSetupResource::FlagsG, &TSetupResource::FlagsH};
+  TSetupResource base = Golden();
+  for (Word w : words) base.*w = 0;
+  for (const Option& on : options) {
+    TSetupResource r = base;
+    r.*on.word = static_cast<uint16_t>(1u << on.bit);
+    Store(r);
+    db->LoadSetup();
+    for (const Option& o : options)
+      EXPECT_EQ(o.read(), &o == &on ? 1 : 0) << "loading only " << on.name << ": " << o.name;
+
+    for (const Option& o : options) o.write(&o == &on ? 1 : 0);
+    db->SaveSetup();
+    const TSetupResource saved = Stored();
+    for (Word w : words) {
+      const uint16_t expected = w == on.word ? static_cast<uint16_t>(1u << on.bit) : 0;
+      // Bits that belong to no one-bit option (the modes of word F, the log interval) are
+      // left out of the comparison.
+      const uint16_t mask = w == &TSetupResource::FlagsE ? 0x3F : w == &TSetupResource::FlagsF ? 0x01 : 0xFF;
+      EXPECT_EQ(saved.*w & mask, expected) << "saving only " << on.name;
+    }
+  }
+}
+
 TEST_F(SetupRecord, LoadRulesAtTheirEdges) {
   struct Case {
     const char* what;
