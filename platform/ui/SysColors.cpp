@@ -53,6 +53,10 @@ void ApplyToApplication() {
   p.setColor(QPalette::Shadow, Q(t[COLOR_BTNSHADOW]));
   p.setColor(QPalette::Light, Q(t[COLOR_BTNHIGHLIGHT]));
   p.setColor(QPalette::Midlight, Q(t[COLOR_3DLIGHT]));
+  // Setting a role sets it for every state: a disabled control would then read like an
+  // enabled one. Its texts take the grey text colour, as the system draws them.
+  for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+    p.setColor(QPalette::Disabled, role, Q(t[COLOR_GRAYTEXT]));
   QApplication::setPalette(p);
   for (QWidget* w : QApplication::topLevelWidgets()) w->update();
   InvalidateAllWindows();

@@ -562,6 +562,10 @@ TEST(SystemColours, BecomeTheApplicationPaletteRoles) {
   EXPECT_EQ(p.color(QPalette::Light), QColor(96, 96, 96));
   EXPECT_EQ(p.color(QPalette::Midlight), QColor(64, 64, 64));
   EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(32, 32, 32));
+  // Disabled controls keep the grey text, whatever the scheme gives the enabled ones.
+  for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+    EXPECT_EQ(p.color(QPalette::Disabled, role), QColor(128, 128, 128)) << role;
+  EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText));
   ResetSysColors();
 }
 
