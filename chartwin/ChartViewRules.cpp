@@ -67,6 +67,10 @@ chart::Point LookAheadWindowPoint(chart::Point own, double cogDegrees, float vie
   return {clamp(own.x + std::trunc(std::sin(a) * rx)), clamp(own.y + std::trunc(std::cos(a) * ry))};
 }
 
+bool LookAheadFromView(chart::Point own, int clientWidth, int clientHeight) {
+  return std::abs(int64_t{own.x}) <= clientWidth && std::abs(int64_t{own.y}) <= clientHeight;
+}
+
 chart::GeoPoint FitCentreLatitude(chart::GeoPoint p, const LatitudeExtentFn& extent, int maxPasses) {
   for (int pass = 0; pass < maxPasses; ++pass) {
     const auto edges = extent(p);

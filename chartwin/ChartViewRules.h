@@ -55,6 +55,10 @@ const char* ZoomText(double zoomFactor);
 chart::Point LookAheadWindowPoint(chart::Point ownWindowPoint, double cogDegrees, float viewAzimuthRadians,
                                   int lookAheadMargin, int clientWidth, int clientHeight, float ratio,
                                   bool northUp);
+// The look-ahead is taken from the ship's place in the view, which says nothing once the
+// ship lies beyond the window (a first fix far from the view, a jump of the fix): the view
+// then goes to the ship itself.
+bool LookAheadFromView(chart::Point ownWindowPoint, int clientWidth, int clientHeight);
 
 // South and north edge (chart units) of a map of the display scale centred on a point.
 using LatitudeExtentFn = std::function<std::optional<std::pair<int32_t, int32_t>>(chart::GeoPoint centre)>;

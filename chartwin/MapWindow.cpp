@@ -76,6 +76,8 @@ void TMapWindow::SetupWindow() {
   const ui::Rect client = GetClientRect();
   ChartWindowRect = {client.left, client.top, client.right, client.bottom};
   RebuildMainView();
+  PublishMainView();
+  InstallMainViewForReaders(true);
   CreatePens();
   ChartDC->SelectObject(ui::GetStockObject(ui::NULL_BRUSH));
 
@@ -113,6 +115,7 @@ void TMapWindow::SetupWindow() {
 }
 
 TMapWindow::~TMapWindow() {
+  CloseTideStationDialog();
   // The seabed block and the settings record with the unsaved track points go to the store
   // first; then the files are closed, so that nothing written this run is left open.
   SaveDirtySeabedTile();
@@ -143,6 +146,7 @@ TMapWindow::~TMapWindow() {
   if (TheMapWindow == this) {
     TheMapWindow = nullptr;
     RouteBarsRefreshHook = nullptr;
+    InstallMainViewForReaders(false);
   }
 }
 

@@ -71,6 +71,11 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CmArpaFirst();
   void CmArpaSecond();
   void PlaceEventMark();
+  // The Insert key: the navigator types a position and the chart is centred there; 1 when
+  // the chart moved.
+  int GotoPosition();
+  // A light chosen in the chart object information is shown over the chart picture.
+  void HighlightChartObject(chart::GdbObject* object);
   void CmBackground2D();
   void CmTargetClasses();
   void CeZoomIn(ui::CommandEnabler& ce);
@@ -172,6 +177,8 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   void CmArpa(int own);
   void RunObjectDialog(int which);
   void RebuildMainView();
+  // Hands the main view to the reader threads, which place each target as its report comes.
+  void PublishMainView();
   void FinishViewChange();
   // Painting and DrawChart give the focus back to the chart and free the cursor, but never
   // while a modal dialog runs: the dialog holds both.
@@ -195,3 +202,10 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
 };
 
 extern TMapWindow* TheMapWindow;
+
+// The chart window puts the reader threads' target placement on its view while it exists.
+void InstallMainViewForReaders(bool on);
+// The tides dialog a click on a tide station opened; closed with the chart window.
+void CloseTideStationDialog();
+class TTideDialog;
+TTideDialog* ShownTideStationDialog();

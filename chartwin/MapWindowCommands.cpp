@@ -5,6 +5,8 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "dialogs/PositionDialog.h"
+#include "platform/os/MessageBox.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/SmallDialogs.h"
@@ -180,7 +182,11 @@ void TMapWindow::CmBearing() {
     CursorDistance = 0.0;
     // Client points go to the pointer as they are: the chart window starts at the screen's
     // top left.
-    const chart::Point to = InsideScreen(OwnWindowPoint) ? OverlayPoints[1] : RectCentre(ChartWindowRect);
+    // The ship's window point has its origin at the window centre: it is tested as the
+    // client point it stands for.
+    const chart::Point centre = RectCentre(ChartWindowRect);
+    const chart::Point ship{centre.x + OwnWindowPoint.x, centre.y - OwnWindowPoint.y};
+    const chart::Point to = InsideScreen(ship) ? OverlayPoints[1] : centre;
     ui::SetCursorPos(to.x, to.y);
     MouseMode = 1;
   } else {
@@ -298,6 +304,20 @@ void TMapWindow::CmArpa(int own) {
     if (LookupButton) LookupButton->SetButtonState(ui::ButtonGadget::Up);
   }
   RedrawRequest = 1;
+}
+
+int TMapWindow::GotoPosition() {
+  TPositionDlg dialog(this, 10);
+  PositionDialog = &dialog;
+  const int result = dialog.Execute();
+  PositionDialog = nullptr;
+  // The equator and Greenwich are positions like any other; only a cancelled dialog leaves
+  // the chart where it is (the last values typed would otherwise move it).
+  if (result != os::IDOK) return 0;
+  FollowShip = 0;
+  CentreChartOn(GotoLongitude, GotoLatitude);
+  PointerToClientCentre();
+  return 1;
 }
 
 void TMapWindow::PlaceEventMark() {

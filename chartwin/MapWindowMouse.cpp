@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 
 #include "chartwin/ChartObjectQuery.h"
 #include "chartwin/ChartWindowState.h"
@@ -14,6 +16,11 @@
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
+#include "dialogs/DepthEditDialog.h"
+#include "dialogs/InstrumentBars.h"
+#include "dialogs/TidesDialog.h"
+#include "platform/os/Clock.h"
+#include "userdata/SeabedWalk.h"
 #include "dialogs/ObjectInfo.h"
 #include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
@@ -69,6 +76,36 @@ chart::Point ClientToWindowPoint(const ui::Rect& client, ui::Point p) {
 
 }  // namespace chartwin
 
+namespace {
+
+std::unique_ptr<TTideDialog>& TideStationDialog() {
+  static std::unique_ptr<TTideDialog> dialog;
+  return dialog;
+}
+
+// The seabed walk's view of the chart window for a pick: the main view and the cursor.
+class SeabedPickView : public SeabedWalkWindow {
+ public:
+  explicit SeabedPickView(TMapWindow& w) : w_(w) {}
+  chart::Point ToWindow(const chart::GeoPoint& position) const override { return MainView.GeoToWindow(position); }
+  double DisplayScale() const override { return w_.DisplayScale; }
+  chart::Point CursorWindowPoint() const override { return ::CursorWindowPoint; }
+  void SoundingPicked() override {
+    picked = true;
+    ObjectPicked = 1;
+  }
+  void RunDepthEditDialog() override { ::RunDepthEditDialog(&w_); }
+  bool picked = false;
+
+ private:
+  TMapWindow& w_;
+};
+
+}  // namespace
+
+void CloseTideStationDialog() { TideStationDialog().reset(); }
+TTideDialog* ShownTideStationDialog() { return TideStationDialog().get(); }
+
 chart::GeoPoint TMapWindow::ClientToGeo(ui::Point p) const {
   return MainView.WindowToGeo(chartwin::ClientToWindowPoint(GetClientRect(), p));
 }
@@ -108,6 +145,8 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
       if (app->CursorLatGadget) app->CursorLatGadget->SetValue(chart::nrm2deg(CursorPosition.y));
       if (app->CursorLonGadget) app->CursorLonGadget->SetValue(chart::nrm2deg(CursorPosition.x));
     }
+    CursorPositionShown = PositionBar != nullptr;
+    if (PositionBar) PositionBar->Refresh();
   }
 }
 
@@ -195,7 +234,18 @@ bool TMapWindow::TideStationAt(const chart::Point& window) const {
     if (TD_GetTidePoint(i, &station) != 0) continue;
     const chart::Point w = MainView.GeoToWindow(
         {chart::deg2nrm(station.longitude / 60.0), chart::deg2nrm(station.latitude / 60.0)});
-    if (std::hypot(double(w.x) - window.x, double(w.y) - window.y) < kTideStationRadius) return true;
+    if (std::hypot(double(w.x) - window.x, double(w.y) - window.y) < kTideStationRadius) {
+      // Today's curve of the station, modeless beside the chart; a click on another station
+      // takes its place.
+      const std::tm today = os::NowTm(os::NowTime());
+      const int date = today.tm_mday | (today.tm_mon + 1) << 8 | (today.tm_year + 1900) << 16;
+      std::unique_ptr<TTideDialog>& shown = TideStationDialog();
+      shown.reset();
+      shown = std::make_unique<TTideDialog>(const_cast<TMapWindow*>(this), station.latitude, station.longitude, date,
+                                            0.06f);
+      if (!shown->Create()) shown.reset();
+      return true;
+    }
   }
   return false;
 }
@@ -266,6 +316,16 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
 
   if (InfoMode) {
     ObjectPicked = 0;
+    const bool surveyShown = ChartBackground2D && MarkSurveyed;
+    if (surveyShown) {
+      // A sounding of the own survey under the cursor is opened for editing first.
+      SeabedPickView view(*this);
+      ForEachSeabedCell(&view, nullptr, ViewGeoRect, kSeabedPickEdit);
+      if (view.picked) {
+        ObjectPicked = 0;
+        return;
+      }
+    }
     {
       chartwin::WaitCursor wait;
       if (SymbolDisplayOn) Walk(405);
@@ -273,14 +333,18 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
       if (LineDisplayOn || SelectedLineId)
         for (int code : {403, 406, 407})
           if (!ObjectPicked) Walk(code);
-      if (!ObjectPicked && (TrackDisplayOn || SelectedTrackId)) Walk(401);
+      if (!ObjectPicked && (TrackDisplayOn || SelectedTrackId || surveyShown)) Walk(401);
     }
     if (!ObjectPicked) {
       QueryObjectsAt(this, p);
     } else if (StoredObjectInfoDialog) {
       NoModalDialog = 0;
       const ui::Point screen = ClientToScreen(p);
+      ChartInfoRequested = 0;
       StoredObjectInfoDialog(screen.x, screen.y);
+      // "Kart objekt informasjon" in the dialog asks for the chart's objects here as well.
+      if (ChartInfoRequested) QueryObjectsAt(this, p);
+      ChartInfoRequested = 0;
     }
     ObjectPicked = 0;
     const ui::Point screen = ClientToScreen(p);

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "chartwin/ChartWindowState.h"
+#include "chartwin/ChartEngineAccess.h"
+#include "chartwin/ChartObjectQuery.h"
+#include "platform/chart/MapContext.h"
+#include "platform/chart/Objects.h"
+#include "dialogs/InstrumentBars.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
@@ -158,6 +163,17 @@ void TMapWindow::EvPaint() {
   DrawOwnShipAndCursor(paintDC, Pens, OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
 }
 
+void TMapWindow::HighlightChartObject(chart::GdbObject* object) {
+  if (!object || object->classCode() != chartwin::kLightClass || !ChartMemDC || !MainView.map()) return;
+  // The chart picture is composed anew and the light drawn over it with full detail; the
+  // next repaint shows it, and closing the information dialog recomposes without it.
+  const chart::Rect drawRect = chartwin::ClientRectInWindow(ChartWindowRect);
+  WindowMapping mapping(*ChartMemDC, chartwin::CentreOf(ChartWindowRect));
+  DrawChart(ChartMemDC, true, &drawRect);
+  chart::TMapContext context(ChartMemDC, MainView.map(), MainView.WindowRectToGeo(drawRect), 0, 2, 0);
+  context.Draw(object);
+}
+
 void TMapWindow::DrawChart(ui::DC* dc, bool paintBackground, const chart::Rect* r) {
   if (!dc || !r) return;
   if (paintBackground) {
@@ -253,7 +269,12 @@ void TMapWindow::PasteSeabedPicture(ui::DC& target, const ui::Rect& client) {
 
 void TMapWindow::EvSize(unsigned sizeType, ui::Size size) {
   ui::MDIChild::EvSize(sizeType, size);
+  // The timer draws the own ship and the targets before the next paint: on the new size.
+  ChartWindowRect = ToChart(GetClientRect());
   RecentreRequest = 1;
+  BottomBarsReplace = 1;
+  WaypointBarReplace = 1;
+  EtaBarReplace = 1;
   DropMemoryDCs();
   RedrawRequest = 1;
   Invalidate(true);

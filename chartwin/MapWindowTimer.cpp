@@ -18,6 +18,7 @@
 #include "navio/TargetUpdate.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/TargetDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "routes/OverlayPrimitives.h"
@@ -345,6 +346,33 @@ void TimerOwnShipOutputs(TMapWindow& w) {
   }
 }
 
+namespace {
+
+// The target dialog follows its slot's reports. One serial read hands over one report, so
+// the dialog's own report may have come in a block with others: the slot tells.
+void RefreshShownTarget() {
+  static TIntPoint shownPosition{};
+  static int32_t shownSlot = -1;
+  TMapWindow* w = TheMapWindow;
+  if (!w || !w->TargetDialog) {
+    shownSlot = -1;
+    return;
+  }
+  const int32_t slot = SelectedTarget;
+  if (slot < 0 || slot >= kTargetSlots) return;
+  TIntPoint position;
+  {
+    NavDataLock lock(NavDataMutex);
+    position = TargetTable[slot].position;
+  }
+  if (slot == shownSlot && position.x == shownPosition.x && position.y == shownPosition.y) return;
+  shownSlot = slot;
+  shownPosition = position;
+  RefreshTargetDialog(w);
+}
+
+}  // namespace
+
 bool TimerTargetReport() {
   const bool report = TargetUpdateFlag.load(std::memory_order_acquire) || TargetLostFlag.load(std::memory_order_acquire);
   bool handled = false;
@@ -403,6 +431,7 @@ bool TimerTargetReport() {
   }
   TargetUpdateFlag.store(0, std::memory_order_release);
   TargetLostFlag.store(0, std::memory_order_release);
+  if (report) RefreshShownTarget();
   return handled;
 }
 
@@ -439,14 +468,17 @@ void TMapWindow::EvTimer(int /*id*/) {
   // slot wait for the next tick, so that a busy AIS channel cannot hold the window.
   for (int pass = 0; pass <= kTargetSlots; ++pass) {
     chartwin::TimerStationLink();
-    PlaceNamePhase = PlaceNamePhase >= 9 ? 0 : PlaceNamePhase + 1;
+    // The place-name cross blinks by this phase: once a tick, however many target reports
+    // restart the pass, or busy traffic would make the cross flicker or vanish.
+    if (pass == 0) PlaceNamePhase = PlaceNamePhase >= 9 ? 0 : PlaceNamePhase + 1;
     if (PlottingScreen)
       for (auto& b : BandHasData) b = 1;
     if (chartwin::TimerTakeFix(*this)) {
       if (chartwin::TimerAutoBand(*this) == TickStep::EndTick) return;
       if (chartwin::TimerLookAhead(*this) == TickStep::EndTick) return;
       chartwin::TimerOwnShipOutputs(*this);
-      chartwin::Exchange3DAfterFix(*this);
+      // A point picked in the 3D view is the cursor position now: the position bar shows it.
+      if (chartwin::Exchange3DAfterFix(*this) && PositionBar) PositionBar->Refresh();
     }
     if (pass == kTargetSlots || !chartwin::TimerTargetReport()) break;
   }

@@ -88,7 +88,7 @@ void TimerRouteAlarms();
 void TimerAlarmCycle();
 void TimerDepthAndWind();
 void TimerSounderReset();
-void TimerTargetAgeing();
+void TimerTargetAgeing(TMapWindow& w);
 void TimerFlashingLights(TMapWindow& w);
 TickStep TimerRadarRange(TMapWindow& w);
 void TimerRadarRangeReset(TMapWindow& w);
@@ -106,6 +106,8 @@ void TimerLiabilityWarning();
 
 // The every-second-tick half of the handler, in its order.
 void TimerHalfTickSteps(TMapWindow& w);
+// Starts the alarm sound; without a sound device the status line says so, once.
+void PlayAlarmSound();
 
 // Back to the start values of a run (the set-up's values; tests call it between cases).
 void ResetTimerState();

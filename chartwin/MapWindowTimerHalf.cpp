@@ -18,6 +18,10 @@
 #include "platform/os/WindowRegistry.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Sound.h"
+#include "platform/os/Paths.h"
+#include "dialogs/ObjectInfo.h"
+#include "dialogs/TargetDialogs.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "dialogs/InstrumentBars.h"
@@ -154,6 +158,27 @@ const char* MouseModeHelp(int mouseMode) {
   return nullptr;
 }
 
+namespace {
+
+// The alarm sound of the station folder, else the one beside the program.
+std::string AlarmSoundPath() {
+  const std::string station = std::string(ProgramFolder) + "/alarm.wav";
+  if (os::FileExists(station)) return station;
+  return os::ProgramFolder() + "/alarm.wav";
+}
+
+}  // namespace
+
+void PlayAlarmSound() {
+  static bool silenceReported = false;
+  if (ui::PlaySoundFile(AlarmSoundPath())) return;
+  // Without a sound device the alarm box and the alarm line still do their work.
+  if (!silenceReported) {
+    silenceReported = true;
+    StatusMessage("Ingen lydenhet: alarmen gir ikke lyd");
+  }
+}
+
 bool LightSectorVisible(chart::Point s, int lx, int ly, int sectorStart, int sectorEnd, double azimuthRad) {
   if (sectorStart == 0 && sectorEnd == 0) return true;  // all round
   double b = (std::atan2(static_cast<double>(s.x - lx), static_cast<double>(ly - s.y)) + azimuthRad) *
@@ -280,6 +305,7 @@ void TimerRouteAlarms() {
 }
 
 void TimerAlarmCycle() {
+  if (AlarmCycle == 1 && AlarmActive && !AlarmAcknowledged) PlayAlarmSound();
   // The box blinks on three steps of the cycle.
   if ((AlarmCycle == 2 || AlarmCycle == 5 || AlarmCycle == 8) && TheMapWindow && TheMapWindow->AlarmBox)
     TheMapWindow->AlarmBox->Refresh();
@@ -314,17 +340,29 @@ void TimerSounderReset() {
   DbsSeen.store(0);
 }
 
-void TimerTargetAgeing() {
+void TimerTargetAgeing(TMapWindow& w) {
   if (!ViewSettled || !OwnShipDrawn) return;
-  NavDataLock lock(NavDataMutex);
-  for (TTargetRecord& t : TargetTable) {
-    if (t.number < 0) continue;
-    ++t.age;
-    if (t.age <= AgeLimit(t)) continue;
-    // A lost target is kept, and shown to the navigator, when asked for; else its slot is freed.
-    if (KeepLostTargets) SelectedTarget = static_cast<int32_t>(&t - TargetTable);
-    else t.number = -1;
+  int shownLost = -1;
+  bool freedShown = false;
+  {
+    NavDataLock lock(NavDataMutex);
+    for (TTargetRecord& t : TargetTable) {
+      if (t.number < 0) continue;
+      ++t.age;
+      if (t.age <= AgeLimit(t)) continue;
+      const int slot = static_cast<int>(&t - TargetTable);
+      // A lost target is kept, and shown to the navigator, when asked for; else its slot is freed.
+      if (KeepLostTargets) {
+        shownLost = slot;
+      } else {
+        if (w.TargetDialog && SelectedTarget == slot) freedShown = true;
+        t.number = -1;
+      }
+    }
   }
+  // The dialogs read the table themselves: opened and closed once the lock is let go.
+  if (freedShown) CloseTargetDialog(&w);
+  if (shownLost >= 0) OpenTargetDialog(&w, shownLost);
 }
 
 void TimerFlashingLights(TMapWindow& w) {
@@ -461,7 +499,8 @@ void TimerPlaceNameMark(TMapWindow& w) {
     PlaceMarkDrawn = 0;
     PlaceNamePhase = 0;
   }
-  if ((PlaceNamePhase == 0 || PlaceNamePhase == 1) && _TGetActive && _TGetActive() != 0) {
+  // Drawn once per blink: a second inverting draw would take it away again.
+  if ((PlaceNamePhase == 0 || PlaceNamePhase == 1) && !PlaceMarkDrawn && _TGetActive && _TGetActive() != 0) {
     const chart::GeoPoint mark{chart::deg2nrm(x / 600000.0), chart::deg2nrm(y / 600000.0)};
     const chart::Point c = ToClient(MainView.GeoToWindow(mark));
     PlaceMarkPoint = {c.x, c.y - 9};
@@ -539,7 +578,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerDepthAndWind();
   TimerSounderReset();
   TimerFlashingLights(w);
-  TimerTargetAgeing();
+  TimerTargetAgeing(w);
   if (TimerRadarRange(w) == TickStep::EndTick) return;
   TimerRadarRangeReset(w);
   TimerNewView(w);

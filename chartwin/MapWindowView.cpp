@@ -1,5 +1,6 @@
 // Every change of the chart window's scale, centre or orientation comes through here.
 #include <cmath>
+#include <mutex>
 
 #include "chartwin/ChartViewRules.h"
 #include "chartwin/ChartWindowState.h"
@@ -36,7 +37,35 @@ chartwin::RotationInputs CurrentRotationInputs() {
   return in;
 }
 
+// The reader threads place targets while the GUI thread changes the view: they see a copy
+// of the main view, replaced whole under its lock at every change.
+std::mutex ReaderViewMutex;
+
+TMapWindowCore& ReaderView() {
+  static TMapWindowCore view;
+  return view;
+}
+
+bool MainViewForReaders(chart::GeoPoint position, chart::Point* window) {
+  std::lock_guard lock(ReaderViewMutex);
+  TMapWindowCore& view = ReaderView();
+  if (!view.map()) return false;
+  *window = view.GeoToWindow(position);
+  return true;
+}
+
 }  // namespace
+
+void InstallMainViewForReaders(bool on) { MainViewTransformHook.store(on ? MainViewForReaders : nullptr); }
+
+void TMapWindow::PublishMainView() {
+  std::lock_guard lock(ReaderViewMutex);
+  TMapWindowCore& view = ReaderView();
+  view.Rebuild(MainView.ViewTransformScale, MainView.ViewTransformCentre, ScreenMillimetres.cx >> 1,
+               ScreenMillimetres.cy >> 1, PixelsPerMetre.cx, PixelsPerMetre.cy);
+  view.setAzimuth(MainView.Azimuth, 1);
+  view.ViewOrigin = MainView.ViewOrigin;
+}
 
 void TMapWindow::RebuildMainView() {
   MainView.Rebuild(DisplayScale, Centre, ScreenMillimetres.cx >> 1, ScreenMillimetres.cy >> 1, PixelsPerMetre.cx,
@@ -62,7 +91,12 @@ int TMapWindow::SetChartScale(double scale) {
       lat = NavRecord.latitude;
       cog = NavRecord.cog;
     }
-    if (FastLookAhead) {
+    if (lat >= 90.0) {
+      // No fix taken yet (the set-up's 90 degrees): there is no ship to follow, and the
+      // view stays where it is rather than jumping to the pole of that marker.
+    } else if (FastLookAhead &&
+               chartwin::LookAheadFromView(OwnWindowPoint, ChartWindowRect.right - ChartWindowRect.left,
+                                           ChartWindowRect.bottom - ChartWindowRect.top)) {
       const chart::Point ahead = chartwin::LookAheadWindowPoint(
           OwnWindowPoint, cog, MainView.Azimuth, LookAheadMargin, ChartWindowRect.right - ChartWindowRect.left,
           ChartWindowRect.bottom - ChartWindowRect.top, ratio, NorthUp);
@@ -120,6 +154,7 @@ int TMapWindow::CentreChartOn(double lon, double lat) {
 }
 
 void TMapWindow::FinishViewChange() {
+  PublishMainView();
   if (ObjectEditState != 0) {
     ObjectEditState = 0;
     MouseMode = 0;

@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "chartwin/ChartEngineAccess.h"
+#include "chartwin/ChartObjectQuery.h"
+#include "dialogs/TidesDialog.h"
+#include "userdata/SetupRecord.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowChart.h"
@@ -139,6 +142,10 @@ bool Exchange3DAfterFix(TMapWindowChart& window) {
 
 void Export3DForNewView(TMapWindowChart& window) {
   if (!View3DAvailable) return;
+  // Soundings are stored against chart datum: the tide now at the ship, and the sounder's
+  // own correction, come off every depth logged from this view on.
+  const float tide = CurrentTideAtShip(LightName, sizeof LightName);
+  DepthOffset.store(tide + View3DSettings[kView3DTransducerCorrection] * 0.01f);
   if ((ChartBackground2D || View3DOn || SurveyRecording.load()) && ChartBand >= 3) {
     TMapWindowClip3D clip(window);
     ExportClip3D(clip, window.ViewGeoRect);

@@ -15,6 +15,7 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/ColourHelpers.h"
+#include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/ui/DC.h"
@@ -22,6 +23,7 @@
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
+#include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
@@ -472,6 +474,12 @@ void DeleteWaypoint(TMapWindow& w) { DeleteBar(w.NextWaypointBar); DeleteEta(w);
 void RunBarRules(TMapWindow& w) {
   if (AlarmActive && !w.AlarmBox) w.AlarmBox = MakeBar<TAlarmDlg>(w, nullptr);
   else if (!AlarmActive && w.AlarmBox) DeleteBar(w.AlarmBox);
+  if (AlarmActive) {
+    // An alarm must be seen: the program comes back from the task bar, and a target
+    // dialog that stands where the alarm box shows gives way.
+    if (!MainWindowVisible) MaximizeMainWindow();
+    if (w.TargetDialog && !TargetDlgAtLeft) CloseTargetDialog(&w);
+  }
 
   const uint8_t cursorTip = CursorPositionShown || CursorBearingState != 0;
   if (w.PositionBar && PositionBarOn && cursorTip != PositionTipIsCursor) DeletePosition(w);

@@ -260,8 +260,10 @@ void TObjectInfoDialog::EvCommand(int id, int notifyCode) {
     if (notifyCode == ui::LBN_SELCHANGE || notifyCode == ui::LBN_DBLCLK) {
       const int row = Tree.GetSelIndex();
       selected_ = row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)] : nullptr;
-      if (selected_)
+      if (selected_) {
         Value.SetText(selected_->Value.empty() ? std::string("- NO ATTRIBUTES -") : Cp1252ToUtf8(selected_->Value));
+        if (MapWindow() && selected_->Object) MapWindow()->HighlightChartObject(selected_->Object.get());
+      }
     }
     return;
   }

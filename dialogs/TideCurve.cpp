@@ -10,9 +10,23 @@
 #include "platform/ui/Gdi.h"
 #include "shell/Palette.h"
 
-int SummerTimeHours() {
-  tzset();
-  return daylight ? 1 : 0;
+int SummerTimeHours(int day, int month, int year) {
+  // Noon of the day shown, in local time: whether summer time is in force then, not whether
+  // the zone has summer time at all (in winter the times would show an hour late).
+  std::tm noon{};
+  noon.tm_mday = day;
+  noon.tm_mon = month - 1;
+  noon.tm_year = year - 1900;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  if (mktime(&noon) == static_cast<time_t>(-1)) return 0;
+  return noon.tm_isdst > 0 ? 1 : 0;
+}
+
+int SummerTimeHours(const TideWave& wave) {
+  TideDate date{};
+  wave.GetPredictionDate(date);
+  return SummerTimeHours(date.day, date.month, date.year);
 }
 
 CurveReading ReadCurveAt(int clientX, int innerWidth, int pointCount, int summer) {
@@ -81,7 +95,15 @@ void TGraphWindow::DrawCurve(ui::DC& dc, const ui::Rect& r) {
     auto xAt = [&](int minutes) { return 5 + minutes * W / 1440; };
     auto span = [&](const TideTime& from, const TideTime& to, ui::Brush& brush) {
       if (from.hour < 0 || to.hour < 0) return;
-      dc.FillRect({r.left + xAt(MinuteOf(from)), inner.top, r.left + xAt(MinuteOf(to)), inner.bottom}, &brush);
+      const int a = MinuteOf(from), b = MinuteOf(to);
+      if (a <= b) {
+        dc.FillRect({r.left + xAt(a), inner.top, r.left + xAt(b), inner.bottom}, &brush);
+      } else {
+        // Light that ends after midnight (a northern summer night): the evening and the
+        // morning of the day are lit, the hours between are not.
+        dc.FillRect({r.left + xAt(a), inner.top, r.left + xAt(1440), inner.bottom}, &brush);
+        dc.FillRect({r.left + xAt(0), inner.top, r.left + xAt(b), inner.bottom}, &brush);
+      }
     };
     const bool haveSun = rise.hour >= 0 && set.hour >= 0;
     const bool haveTwilight = dawn.hour >= 0 && dusk.hour >= 0;
@@ -149,7 +171,7 @@ void TGraphWindow::EvMouseMove(unsigned modKeys, ui::Point p) {
   (void)modKeys;
   const ui::Rect r = GetClientRect();
   const int n = wave_ ? wave_->GetNumPoints() : 0;
-  const CurveReading reading = ReadCurveAt(p.x, r.Width() - 10, n, SummerTimeHours());
+  const CurveReading reading = ReadCurveAt(p.x, r.Width() - 10, n, wave_ ? SummerTimeHours(*wave_) : 0);
   auto* dialog = dynamic_cast<ui::Dialog*>(GetParent());
   if (!dialog) return;
   char height[32];

@@ -9,12 +9,13 @@
 
 class TideWave;
 
-// 1 when the configured local time zone has summer time (the C library's daylight flag),
-// else 0: the tides dialog shows the library's standard times this much later.
-int SummerTimeHours();
+// 1 when summer time is in force in the local time zone on the given day (noon), else 0:
+// the tides dialog shows the library's standard times this much later.
+int SummerTimeHours(int day, int month, int year);
+int SummerTimeHours(const TideWave& wave);  // the day of its prediction
 
 // The text of the time and the height under a mouse x (client pixels) on a curve of inner
-// width innerWidth with pointCount points; summer is SummerTimeHours().
+// width innerWidth with pointCount points; summer is SummerTimeHours() of the day shown.
 struct CurveReading {
   std::string time;  // "%02i:%02i"
   int point;         // index of the point whose height is shown

@@ -132,7 +132,7 @@ void TTideDialog::Recalculate() {
   chart::_crd2str(buf, sizeof buf, lon, chart::_apszgpFormat, chart::kLonLetters, 0x80000000u, 3, 90, 60, 100);
   if (auto* c = GetControl(kLongitude)) c->SetText(buf);
 
-  const int summer = SummerTimeHours();
+  const int summer = SummerTimeHours(day, month, year);
   const float step = wave_->GetStep();
   auto showExtreme = [&](float height, int index, int heightId, int hourId, int minuteId) {
     std::snprintf(buf, sizeof buf, "%.1f M", height * 0.01);

@@ -478,6 +478,15 @@ struct TargetReport {
   char name[33] = {};
 };
 
+// What a radar can track: faster targets or closest approaches further off than a week are
+// corrupt fields, and the overlays would run their vectors off every coordinate range.
+constexpr float kMaxTargetSpeed = 200.0f;  // knots
+constexpr float kMaxTargetTcpa = 10080.0f;  // minutes, either side of now
+
+bool PlausibleTarget(const TargetReport& r) {
+  return r.speed >= 0 && r.speed <= kMaxTargetSpeed && r.tcpa >= -kMaxTargetTcpa && r.tcpa <= kMaxTargetTcpa;
+}
+
 int FileTarget(int slot, const TargetReport& r) {
   NavRecord.targetNumber = r.number;
   NavRecord.targetDistance = r.distance;
@@ -509,7 +518,7 @@ int HandleTtm(const Sentence& s, bool& assigned) {
   if (!NumberOr0(f[2], r.distance) || !NumberOr0(f[3], r.bearing) || !NumberOr0(f[5], r.speed) ||
       !NumberOr0(f[6], r.course) || !NumberOr0(f[8], r.cpa) || !NumberOr0(f[9], r.tcpa))
     return 0;
-  if (r.distance < 0) return 0;
+  if (r.distance < 0 || !PlausibleTarget(r)) return 0;
   if (!ReferenceLetter(f[4], r.bearingRef) || !ReferenceLetter(f[7], r.courseRef) ||
       !ReferenceLetter(f[12], r.status))
     return 0;
@@ -528,7 +537,7 @@ int HandleTgt(const Sentence& s, bool& assigned) {
   if (!NumberOr0(f[5], r.distance) || !NumberOr0(f[6], r.bearing) || !NumberOr0(f[7], r.speed) ||
       !NumberOr0(f[8], r.course) || !NumberOr0(f[9], r.cpa) || !NumberOr0(f[10], r.tcpa))
     return 0;
-  if (r.distance < 0 || r.number < 0) return 0;
+  if (r.distance < 0 || r.number < 0 || !PlausibleTarget(r)) return 0;
   assigned = true;
   return FileTarget(s.slot, r);
 }

@@ -124,7 +124,11 @@ void DrawHeadingLine(ui::DC& dc, ui::Pen* const* pens, TMapWindowCore& view, int
 
 chart::Point DrawOwnTrack(ui::DC& dc, TMapWindowCore& view, bool main, const chart::Rect& client) {
   const chart::Rect& rect = main ? ChartWindowRect : client;
-  LastTrackWindowPoint = LastTrackPoint.y == 0 ? OwnWindowPoint : view.GeoToWindow(LastTrackPoint);
+  // The main view's track tail and the timer's track spacing start at LastTrackWindowPoint:
+  // the inset works out its own end of the track and leaves that one alone.
+  const chart::Point trackEnd = LastTrackPoint.y == 0 ? (main ? OwnWindowPoint : view.GeoToWindow(OwnPosition))
+                                                      : view.GeoToWindow(LastTrackPoint);
+  if (main) LastTrackWindowPoint = trackEnd;
   const bool anyOption = OwnTrackLine || OwnTrackPoints || OwnTrackThick;
 
   chart::Point last{0, 0};
@@ -158,8 +162,9 @@ chart::Point DrawOwnTrack(ui::DC& dc, TMapWindowCore& view, bool main, const cha
     dc.SelectObject(oldPen);
     if (!fixes.empty()) last = {fixes.back().p.x, fixes.back().p.y};
   } else if (RecordingTrackId != 0) {
-    if (DrawStoredObjectHook) DrawStoredObjectHook(dc, 1, RecordingTrackId);
-    last = overlays::ClientPoint(rect, LastTrackWindowPoint);
+    // The stored track being recorded is drawn through the main view: not into the inset.
+    if (main && DrawStoredObjectHook) DrawStoredObjectHook(dc, 1, RecordingTrackId);
+    last = overlays::ClientPoint(rect, trackEnd);
   }
   return last;
 }

@@ -171,6 +171,7 @@ void KavlonApp::InitMainWindow() {
   SetStatusMessageSink([this](const char* text) {
     if (StatusBar) StatusBar->SetText(text ? text : "");
   });
+  if (PaletteIsBuiltIn()) StatusMessage("VARUZARU.INI mangler: kartet vises i standard dagfarger");
   Tooltip = std::make_unique<ui::Tooltip>(Frame, true);
   InstallLiveInfoValues();
 }

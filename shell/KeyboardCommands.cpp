@@ -168,9 +168,8 @@ void ChartKeyDown(KavlonApp& app, TMapWindow& w, unsigned vk) {
     case KeyAction::EventMarkCurrent: w.PlaceEventMark(); break;
     case KeyAction::ZoomOutAtCursor: w.ZoomOutAtCursor(); break;
     case KeyAction::ZoomInAtCursor: w.ZoomInAtCursor(); break;
-    // Reached through operations of the go-to-position dialog, which the chart window does
-    // not have yet; the pick-list keys act only while the list is open.
-    case KeyAction::GotoPosition:
+    case KeyAction::GotoPosition: w.GotoPosition(); break;
+    // The pick-list keys act only while the list is open.
     case KeyAction::PickPrevious: case KeyAction::PickNext: case KeyAction::PickTake:
     case KeyAction::PickTakeReverse: case KeyAction::PickClose:
       break;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/chart/ColorsMap.h"
@@ -17,6 +18,19 @@ ui::Palette* ChartPalette = nullptr;
 namespace {
 
 constexpr const char* kSection = "VARUZARUE";
+
+// The chart's day colours, for a station whose palette file is missing: a chart drawn all in
+// black would hide the sea from the land. The schemes then stay at day.
+constexpr ui::COLORREF kBuiltInDayColours[] = {
+    ui::RGB(0, 0, 0), ui::RGB(255, 255, 255), ui::RGB(218, 34, 34),
+    ui::RGB(0, 150, 64), ui::RGB(250, 215, 0), ui::RGB(196, 160, 0),
+    ui::RGB(180, 30, 170), ui::RGB(20, 70, 210), ui::RGB(120, 128, 134),
+    ui::RGB(194, 212, 226), ui::RGB(232, 212, 152), ui::RGB(204, 176, 116),
+    ui::RGB(72, 72, 72), ui::RGB(246, 250, 252), ui::RGB(212, 232, 246),
+    ui::RGB(170, 206, 238), ui::RGB(126, 176, 228), ui::RGB(150, 190, 142),
+    ui::RGB(96, 118, 132), ui::RGB(255, 246, 196), ui::RGB(240, 190, 30),
+    ui::RGB(240, 130, 20)};
+bool builtInPalette = false;
 
 // A key name that is a whole decimal number 0..255, else -1.
 int PaletteIndexOf(const char* name) {
@@ -53,11 +67,17 @@ void LoadPaletteFile(const char* folder) {
     if (index > highest) highest = index;
     i += len + 1;
   }
-  if (highest < 0) return;
-  FileColourCount = highest + 1;
+  builtInPalette = highest < 0;
+  if (builtInPalette) {
+    FileColourCount = static_cast<int>(std::size(kBuiltInDayColours));
+    ColourTable.assign(FileColourCount, {0, 0, 0, 0});
+    for (int index = 0; index < FileColourCount; ++index) ColourTable[index][0] = kBuiltInDayColours[index];
+  } else {
+    FileColourCount = highest + 1;
+    ColourTable.assign(FileColourCount, {0, 0, 0, 0});
+  }
   PaletteEntryCount = 256 - ui::GetScreenInfo().reservedColours;
-  ColourTable.assign(FileColourCount, {0, 0, 0, 0});
-  for (int index = 0; index < FileColourCount; ++index) {
+  for (int index = 0; index < FileColourCount && !builtInPalette; ++index) {
     char key[16], value[388];
     std::snprintf(key, sizeof key, "%d", index);
     if (os::GetPrivateProfileString(kSection, key, "", value, sizeof value, path.c_str()) <= 0) continue;
@@ -92,8 +112,10 @@ void FillPaletteEntries(ui::COLORREF* entries) {
   fill(half, count - 1, 0);
 }
 
+bool PaletteIsBuiltIn() { return builtInPalette; }
+
 int SetPaletteScheme(int scheme) {
-  if (ColourTable.empty() || scheme < 0 || scheme > 3) return -1;
+  if (ColourTable.empty() || builtInPalette || scheme < 0 || scheme > 3) return -1;
   if (scheme == ColourScheme) return 0;
   ColourScheme = scheme;
   std::vector<ui::COLORREF> entries(PaletteEntryCount);
@@ -108,6 +130,7 @@ void ResetChartPaletteForTesting() {
   ChartPalette = nullptr;
   ColourTable.clear();
   FileColourCount = -1;
+  builtInPalette = false;
   PaletteEntryCount = 256 - ui::kReservedPaletteColours;
   ColourScheme = 0;
 }

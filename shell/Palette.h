@@ -14,6 +14,8 @@ extern ui::Palette* ChartPalette;
 
 // Reads folder + "\VARUZARU.INI" and creates ChartPalette; nothing when the table exists.
 void LoadPaletteFile(const char* folder);
+// The palette file gave no colours: the chart is drawn in built-in day colours.
+bool PaletteIsBuiltIn();
 // Fills PaletteEntryCount entries for ColourScheme.
 void FillPaletteEntries(ui::COLORREF* entries);
 // 0 done (or already current), -1 refused: no colour table or a scheme outside 0..3.

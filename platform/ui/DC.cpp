@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace ui {
 namespace {
@@ -63,6 +65,31 @@ QFont MakeQFont(const Font* f, double scale) {
 int DotOn(int style) { return style == PS_DASH ? 18 : 3; }
 int DotOff(int style) { return style == PS_DASH ? 6 : 3; }
 
+// The DC whose painter is open on each surface. A surface takes one painter at a time, but
+// several DCs draw on one (the window's kept DC and its paint DC on the window surface):
+// a DC that starts painting ends the other's painter first, which opens its own again at
+// its next drawing with the state it keeps itself.
+std::mutex g_paintingMutex;
+std::unordered_map<const QImage*, const DC*> g_painting;
+
+void TakeSurface(const QImage* surface, const DC* dc) {
+  const DC* other = nullptr;
+  {
+    std::lock_guard lock(g_paintingMutex);
+    auto it = g_painting.find(surface);
+    if (it != g_painting.end() && it->second != dc) other = it->second;
+  }
+  if (other) other->Flush();
+  std::lock_guard lock(g_paintingMutex);
+  g_painting[surface] = dc;
+}
+
+void LeaveSurface(const QImage* surface, const DC* dc) {
+  std::lock_guard lock(g_paintingMutex);
+  auto it = g_painting.find(surface);
+  if (it != g_painting.end() && it->second == dc) g_painting.erase(it);
+}
+
 }  // namespace
 
 DC::DC(QImage* surface)
@@ -73,6 +100,7 @@ DC::DC(QImage* surface)
 }
 
 DC::~DC() {
+  if (painter_) LeaveSurface(surface_, this);
   painter_.reset();
   if (bitmap_ && bitmap_->selectedInto_ == this) bitmap_->selectedInto_ = nullptr;
 }
@@ -84,7 +112,10 @@ void DC::BitmapGone(Bitmap* b) {
 }
 
 void DC::SetSurface(QImage* surface) {
-  if (painter_) painter_->end();
+  if (painter_) {
+    painter_->end();
+    LeaveSurface(surface_, this);
+  }
   painter_.reset();
   surface_ = surface;
 }
@@ -92,6 +123,7 @@ void DC::SetSurface(QImage* surface) {
 QPainter* DC::Painter() const {
   if (!surface_ || surface_->isNull()) return nullptr;
   if (!painter_) {
+    TakeSurface(surface_, this);
     painter_ = std::make_unique<QPainter>(surface_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, false);
@@ -101,7 +133,10 @@ QPainter* DC::Painter() const {
 }
 
 void DC::Flush() const {
-  if (painter_) painter_->end();
+  if (painter_) {
+    painter_->end();
+    LeaveSurface(surface_, this);
+  }
   painter_.reset();
 }
 

@@ -107,6 +107,15 @@ TEST(ChartScale, LookAheadPointLeadsTheShipAlongCog) {
   EXPECT_EQ(p.y, 255);
 }
 
+TEST(ChartScale, LookAheadOnlyFromAShipInTheWindow) {
+  // A ship some thousand kilometres off the view (the first fix after start) is centred on,
+  // not led from its saturated window point.
+  EXPECT_TRUE(chartwin::LookAheadFromView({0, 0}, 1000, 800));
+  EXPECT_TRUE(chartwin::LookAheadFromView({-1000, 800}, 1000, 800));
+  EXPECT_FALSE(chartwin::LookAheadFromView({-480000, 266083}, 1000, 800));
+  EXPECT_FALSE(chartwin::LookAheadFromView({0, INT32_MIN}, 1000, 800));
+}
+
 // A fake map extent: a view of fixed half height around its centre.
 chartwin::LatitudeExtentFn HalfHeight(int32_t half, int* calls = nullptr) {
   return [half, calls](chart::GeoPoint c) -> std::optional<std::pair<int32_t, int32_t>> {

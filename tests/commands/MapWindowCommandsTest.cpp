@@ -111,11 +111,17 @@ TEST_F(CommandsTest, BearingOnParksThePointerAtTheShipOrTheWindowCentre) {
   EXPECT_EQ(MouseMode, 0);
   EXPECT_EQ(Poll(122).GetCheck(), 0);
 
-  // The own ship off the screen: the centre of the chart window.
-  cursor->calls.clear();
-  OwnWindowPoint = {-5, 50};
-  Send(122);
-  EXPECT_EQ(CursorMoves(), (std::vector<ui::Point>{{512, 45}, {400, 300}}));
+  // The ship left of and below the window centre is still on the screen; far off the
+  // window it is not, and the pointer goes to the centre of the chart window.
+  const struct { chart::Point ship; ui::Point pointer; } cases[] = {
+      {{-5, 50}, {500, 350}}, {{-100, -80}, {500, 350}}, {{5000, 0}, {400, 300}}, {{0, -3000}, {400, 300}}};
+  for (const auto& c : cases) {
+    cursor->calls.clear();
+    OwnWindowPoint = c.ship;
+    Send(122);
+    EXPECT_EQ(CursorMoves(), (std::vector<ui::Point>{{512, 45}, c.pointer})) << c.ship.x << "," << c.ship.y;
+    Send(122);  // off again
+  }
 }
 
 TEST_F(CommandsTest, BearingDoesNothingWhileTheRingIsOn) {

@@ -82,6 +82,42 @@ TEST_F(RunningProgram, ClosingTheMainWindowOpensTheSwitchOffDialogAndStaysOpen) 
   EXPECT_TRUE(app_->GetMainWindow()->IsWindow());
 }
 
+// The Insert key's go-to-position: the equator and Greenwich are reachable; a cancelled
+// dialog leaves the chart where it is, whatever was typed the time before.
+TEST_F(RunningProgram, GoToPositionCentresOnAnyPositionAndCancelLeavesTheChart) {
+  ASSERT_NE(TheMapWindow, nullptr);
+  ui::ScriptedDialogs fake;
+  auto typed = [&](const char* lat, const char* ns, const char* lon, const char* ew, int button) {
+    fake.Push([=](ui::Dialog& d) {
+      auto& p = static_cast<TPositionDlg&>(d);
+      for (ui::Edit* e : {&p.LatMinutes, &p.LatDecimals, &p.LonMinutes, &p.LonDecimals}) e->SetText("0");
+      p.LatDegrees.SetText(lat);
+      p.NorthSouth.SetText(ns);
+      p.LonDegrees.SetText(lon);
+      p.EastWest.SetText(ew);
+      d.PressButton(button);
+    });
+  };
+  FollowShip = 1;
+  typed("0", "N", "0", "E", 1);
+  EXPECT_EQ(TheMapWindow->GotoPosition(), 1);
+  EXPECT_EQ(FollowShip, 0);
+  EXPECT_EQ(TheMapWindow->Centre, (chart::GeoPoint{0, 0})) << "0 N 0 E is a position";
+  EXPECT_EQ(TheMapWindow->PositionDialog, nullptr);
+
+  typed("10", "S", "5", "W", 1);
+  EXPECT_EQ(TheMapWindow->GotoPosition(), 1);
+  EXPECT_NEAR(chart::nrm2deg(TheMapWindow->Centre.y), -10.0, 1e-6);
+  EXPECT_NEAR(chart::nrm2deg(TheMapWindow->Centre.x), -5.0, 1e-6);
+
+  const chart::GeoPoint before = TheMapWindow->Centre;
+  GotoLatitude = 40.0;
+  GotoLongitude = 20.0;
+  fake.Push([](ui::Dialog& d) { d.PressButton(2); });
+  EXPECT_EQ(TheMapWindow->GotoPosition(), 0);
+  EXPECT_EQ(TheMapWindow->Centre, before) << "cancelled: no move to old values";
+}
+
 // Chart keys act only while the chart window has the keyboard focus: it has it once the
 // program is up, and gets it back when a dialog of its own or a modal dialog closes.
 TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialogCloses) {

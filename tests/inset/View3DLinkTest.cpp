@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "chartwin/ChartWindowState.h"
+#include "userdata/SeabedGrid.h"
+#include "userdata/SetupRecord.h"
 #include "chartwin/MapWindowChart.h"
 #include "chartwin/MapWindowTimer.h"
 #include "chartwin/View3DLink.h"
@@ -309,6 +311,18 @@ TEST_F(View3DLink, ANewViewExportsAClipAndNoticesAClosedViewer) {
   ChartBand = 3;
   chartwin::Export3DForNewView(*window);
   EXPECT_TRUE(ClipWritten());
+}
+
+// The soundings logged from a new view are corrected by the tide now (none without a tide
+// station) and the transducer correction of the settings.
+TEST_F(View3DLink, ANewViewSetsTheSoundingsDepthOffset) {
+  const int16_t kept = View3DSettings[kView3DTransducerCorrection];
+  View3DSettings[kView3DTransducerCorrection] = -20;
+  DepthOffset = 5.0f;
+  chartwin::Export3DForNewView(*window);
+  EXPECT_FLOAT_EQ(DepthOffset.load(), -0.2f);
+  View3DSettings[kView3DTransducerCorrection] = kept;
+  DepthOffset = 0.0f;
 }
 
 TEST_F(View3DLink, AFinishedSeabedPictureIsTakenOnce) {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <QImage>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,11 @@
 #include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "dialogs/InstrumentBars.h"
+#include "dialogs/TidesDialog.h"
+#include "platform/tides/TideLibrary.h"
+#include "tests/tides/TcdFixture.h"
+#include "shell/Palette.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/chartdata/TestSupport.h"
 
@@ -779,6 +786,34 @@ class MouseChartTest : public MouseTest {
   bool hadGshhg_ = false;
 };
 
+// A light chosen in the information tree is drawn over the composed chart picture; another
+// object leaves the picture alone.
+TEST_F(MouseChartTest, ALightChosenInTheInformationIsHighlightedOnTheChart) {
+  ResetChartPaletteForTesting();
+  LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
+  Open(4);
+  window->Invalidate(true);
+  window->UpdateWindow();
+  ASSERT_NE(ChartMemDC, nullptr);
+  InfoMode = 1;
+  Left(centre);
+  ASSERT_NE(shown, nullptr);
+  chart::GdbObject* light = shown->Children.at(0)->Children.at(0)->Object.get();
+  ASSERT_EQ(light->classCode(), 86);
+  ChartMemDC->Flush();
+  const QImage before = ChartMemDC->Surface()->copy();
+  window->HighlightChartObject(shown->Object.get());  // the coverage: not a light
+  ChartMemDC->Flush();
+  EXPECT_EQ(ChartMemDC->Surface()->copy(), before);
+  window->HighlightChartObject(light);
+  ChartMemDC->Flush();
+  const QImage after = ChartMemDC->Surface()->copy();
+  EXPECT_NE(after, before) << "the light is drawn over the chart";
+  InfoMode = 0;
+  window.reset();
+  ResetChartPaletteForTesting();
+}
+
 TEST_F(MouseChartTest, AnInfoModeClickShowsTheObjectsUnderTheCursor) {
   Open(4);
   InfoMode = 1;
@@ -836,8 +871,74 @@ TEST_F(MouseChartTest, TheMiddleButtonOnALightDoesNotMoveTheChart) {
   ASSERT_NE(window->LightBox, nullptr) << "the light's box opens";
   EXPECT_TRUE(window->LightBox->IsWindow());
   EXPECT_NE(window->LightBox->Character.GetText().find_first_not_of(" "), std::string::npos) << "its characteristic";
+  // The heartbeat closes it after ten seconds (50 half ticks).
+  ViewSettled = 1;
+  for (int tick = 0; tick < 100; ++tick) window->EvTimer(1);
+  EXPECT_NE(window->LightBox, nullptr);
+  for (int tick = 0; tick < 4; ++tick) window->EvTimer(1);
+  EXPECT_EQ(window->LightBox, nullptr);
   Middle({centre.x + 150, centre.y});
   EXPECT_NE(window->Centre, before) << "away from the light the chart is centred on the cursor";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MouseTest, AMoveMeasuresBearingAndDistanceFromTheShipForTheBars) {
+  Open(4);
+  {
+    NavDataLock lock(NavDataMutex);
+    OwnPosition = MainView.WindowToGeo({0, 0});
+  }
+  OwnWindowPoint = {0, 0};
+  PixelsPerNm = 100.0;
+  GpsAlive = 1;
+  BearingBarOn = 1;
+  window->PathPointCounter = 0;
+  const struct { ui::Point offset; double bearing; } cases[] = {
+      {{100, 0}, 90.0}, {{0, -100}, 180.0}, {{-100, 0}, 270.0}, {{0, 100}, 0.0}};
+  for (const auto& c : cases) {
+    Move({centre.x + c.offset.x, centre.y - c.offset.y});
+    const double off = std::fmod(CursorBearing - c.bearing + 540.0, 360.0) - 180.0;
+    EXPECT_NEAR(off, 0.0, 1.0) << "cursor at " << c.offset.x << "," << c.offset.y;
+    EXPECT_GT(CursorDistance, 0.0);
+  }
+  GpsAlive = 0;
+  BearingBarOn = 0;
+  CursorBearing = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a tide station shown on the chart opens that station's tides dialog; a click
+// elsewhere does not.
+TEST_F(MouseTest, AClickOnATideStationOpensItsTidesDialog) {
+  tidetest::TempDir dir;
+  tidetest::FixtureStation s;
+  s.name = "Fixture Havn";
+  s.latitude = 59.0;
+  s.longitude = 10.0;
+  const std::string file = dir.path() + "/fixture.tcd";
+  ASSERT_TRUE(tidetest::WriteFixture(file, {s}));
+  ASSERT_EQ(TD_LoadDataFiles(file.c_str()), 0);
+  Open(4);
+  TideState = 2;
+  auto station = [&] {
+    const chart::Point w = MainView.GeoToWindow({chart::deg2nrm(10.0), chart::deg2nrm(59.0)});
+    return ui::Point{centre.x + w.x, centre.y - w.y};
+  };
+  Left({station().x + 100, station().y});  // an ordinary click: the chart zooms in
+  EXPECT_EQ(ShownTideStationDialog(), nullptr);
+  Left({station().x + 2, station().y + 1});
+  ASSERT_NE(ShownTideStationDialog(), nullptr);
+  EXPECT_TRUE(ShownTideStationDialog()->IsWindow());
+  window.reset();
+  EXPECT_EQ(ShownTideStationDialog(), nullptr) << "it goes with the chart window";
+  TideState = 0;
+  TD_DoneTides();
 }
 
 }  // namespace

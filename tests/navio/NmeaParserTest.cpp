@@ -467,6 +467,18 @@ TEST_F(NavParser, RadarTargetSentences) {
   EXPECT_EQ(Feed(2, Nmea("RATTM,15,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,,T,,,")), 2);
   EXPECT_STREQ(TargetTable[TargetIndex].name, "");
 
+  // Speeds and closest-approach times no radar tracks are corrupt fields: dropped.
+  const struct { const char* sentence; int result; } ranges[] = {
+      {"RATTM,16,1.5,90.0,T,200.0,180.0,T,0.5,-10080,N,,T,,,", 2},
+      {"RATTM,16,1.5,90.0,T,1000000000,180.0,T,0.5,12.0,N,,T,,,", 0},
+      {"RATTM,16,1.5,90.0,T,-1,180.0,T,0.5,12.0,N,,T,,,", 0},
+      {"RATTM,16,1.5,90.0,T,10.0,180.0,T,0.5,1000000000,N,,T,,,", 0},
+      {"RATTM,16,1.5,90.0,T,10.0,180.0,T,0.5,-10081,N,,T,,,", 0},
+      {"RATGT,x,17,a,b,2.0,45.0,999999,270.0,0.3,4.0", 0},
+      {"RATGT,x,17,a,b,2.0,45.0,8.0,270.0,0.3,-1000000000", 0},
+  };
+  for (const auto& c : ranges) EXPECT_EQ(Feed(2, Nmea(c.sentence)), c.result) << c.sentence;
+
   // Lost.
   EXPECT_EQ(Feed(2, Nmea("RATTM,11,1.5,90.0,T,10.0,180.0,T,0.5,12.0,N,TUG,L,,,")), 3);
   EXPECT_EQ(+t.age, 999);

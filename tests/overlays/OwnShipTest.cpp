@@ -265,6 +265,22 @@ TEST_F(OwnTrack, OneFixDrawsNoLineAndRecordingDrawsFromTheStore) {
   DrawStoredObjectHook = nullptr;
   EXPECT_EQ(drawnId, 77);
   EXPECT_EQ(recording, (chart::Point{125, 94})) << "the own ship's point while nothing is recorded yet";
+
+  // The inset draws neither the main view's recording nor changes its track end.
+  drawnId = 0;
+  DrawStoredObjectHook = [](ui::DC&, int type, int id) { drawnId = type == 1 ? id : -1; };
+  LastTrackPoint = {chart::deg2nrm(10.01), chart::deg2nrm(59.0)};
+  DrawOwnTrack(c.dc, view, true, {});
+  const chart::Point mainEnd = LastTrackWindowPoint;
+  drawnId = 0;
+  TMapWindowCore inset;
+  const chart::GeoPoint centre{chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+  inset.Rebuild(5000000.0, centre, 40, 30, 4000, 4000);
+  DrawOwnTrack(c.dc, inset, false, {0, 0, 100, 80});
+  DrawStoredObjectHook = nullptr;
+  EXPECT_EQ(drawnId, 0) << "the live track is the main view's";
+  EXPECT_EQ(LastTrackWindowPoint, mainEnd) << "the main track's tail and the timer's spacing start there";
+  RecordingTrackId = 0;
 }
 
 TEST_F(OwnTrack, SoundingsAtTrackPointsInTheMainViewOnly) {

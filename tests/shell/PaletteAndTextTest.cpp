@@ -1,6 +1,8 @@
 // Palette file parsing and layout, colour schemes, and the status-bar texts.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,17 +88,24 @@ TEST(PaletteFile, ColourMapIndexBeyondTheFileIsBlack) {
   EXPECT_EQ(Entry(200), ui::RGB(50, 50, 50)) << "position 0 names index 0";
 }
 
-TEST(PaletteFile, MissingFileOrNoNumericKeyLeavesNoPalette) {
-  {
-    PaletteFile f("name=1,2,3\n");
-    EXPECT_EQ(ChartPalette, nullptr);
-    EXPECT_EQ(FileColourCount, -1);
+// Without colours from the file the chart would be drawn all black: the built-in day colours
+// stand in, the schemes stay at day, and the program says so once it has a status line.
+TEST(PaletteFile, MissingFileOrNoNumericKeyGivesTheBuiltInDayColours) {
+  for (bool missing : {false, true}) {
+    ResetChartPaletteForTesting();
+    std::unique_ptr<PaletteFile> f;
+    if (missing) LoadPaletteFile("/nonexistent/folder");
+    else f = std::make_unique<PaletteFile>("name=1,2,3\n");
+    ASSERT_NE(ChartPalette, nullptr) << (missing ? "missing file" : "no numeric key");
+    EXPECT_TRUE(PaletteIsBuiltIn());
+    EXPECT_EQ(FileColourCount, 22);
+    EXPECT_EQ(Entry(1), ui::RGB(255, 255, 255));
+    EXPECT_EQ(Entry(14), ui::RGB(212, 232, 246)) << "a sea colour, not black";
     EXPECT_EQ(SetPaletteScheme(2), -1);
     EXPECT_EQ(ColourScheme, 0);
   }
   ResetChartPaletteForTesting();
-  LoadPaletteFile("/nonexistent/folder");
-  EXPECT_EQ(ChartPalette, nullptr);
+  EXPECT_FALSE(PaletteIsBuiltIn());
 }
 
 TEST(PaletteFile, KeyListIsLimitedTo388Bytes) {

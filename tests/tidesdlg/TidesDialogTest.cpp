@@ -111,14 +111,14 @@ TEST_F(TidesDialogTest, DialogShowsStationExtremesAndTypedDay) {
 
 TEST_F(TidesDialogTest, SummerTimeShiftsExtremesAndZone) {
   struct Result { std::string zone, hour, minute; };
-  auto run = [&](const char* tz) {
+  auto run = [&](const char* tz, const char* month = "07") {
     dialogtest::ScopedEnv env("TZ", tz);
     tzset();
     ui::ScriptedDialogs dialogs;
     Result r;
     dialogs.Push([&](ui::Dialog& dlg) {
       dlg.GetControl(TTideDialog::kDay)->SetText("10");
-      dlg.GetControl(TTideDialog::kMonth)->SetText("07");
+      dlg.GetControl(TTideDialog::kMonth)->SetText(month);
       dlg.GetControl(TTideDialog::kYear)->SetText("2024");
       dlg.PressButton(TTideDialog::kNewCurve);
       r = {Text(dlg, TTideDialog::kZone), Text(dlg, TTideDialog::kLowHour), Text(dlg, TTideDialog::kLowMinute)};
@@ -134,6 +134,13 @@ TEST_F(TidesDialogTest, SummerTimeShiftsExtremesAndZone) {
   EXPECT_EQ(summer.zone, "-2");
   EXPECT_EQ((std::stoi(standard.hour) + 1) % 24, std::stoi(summer.hour));
   EXPECT_EQ(standard.minute, summer.minute);
+  // In winter the same zone keeps standard time: no shift, whatever the zone does in summer.
+  const Result winterStandard = run("UTC0", "01");
+  const Result winter = run("CET-1CEST,M3.5.0,M10.5.0/3", "01");
+  tzset();
+  EXPECT_EQ(winter.zone, "-1");
+  EXPECT_EQ(winter.hour, winterStandard.hour);
+  EXPECT_EQ(winter.minute, winterStandard.minute);
 }
 
 TEST_F(TidesDialogTest, AnyTypedDateGivesACurve) {
@@ -256,6 +263,58 @@ TEST_F(TidesDialogTest, CurveDrawsShadingGridExtremesAndNow) {
     EXPECT_EQ(Text(dlg, 1418), "00:00");
   });
   d.Execute();
+  ResetChartPaletteForTesting();
+}
+
+// Bergen in mid-June: the light of the evening lasts past midnight. The shading covers the
+// evening up to midnight and the morning from midnight, and leaves the hours between dark.
+TEST_F(TidesDialogTest, LightThatCrossesMidnightIsShadedOnBothSides) {
+  TD_DoneTides();
+  tidetest::FixtureStation s;
+  s.name = "Bergen";
+  s.latitude = 60.39;
+  s.longitude = 5.32;
+  const std::string bergen = dir.path() + "/bergen.tcd";
+  ASSERT_TRUE(tidetest::WriteFixture(bergen, {s}));
+  ASSERT_EQ(TD_LoadDataFiles(bergen.c_str()), 0);
+  ResetChartPaletteForTesting();
+  LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
+  ColourScheme = 0;
+  bool crossed = false;
+  for (int day = 14; day <= 19; ++day) {
+    TTideDialog d(nullptr, static_cast<int>(60.39 * 60), static_cast<int>(5.32 * 60), day | 6 << 8 | 2024 << 16,
+                  0.06f);
+    TGraphWindow& g = d.Graph();
+    ui::ScriptedDialogs dialogs;
+    dialogs.Push([&](ui::Dialog& dlg) {
+      dlg.GetControl(TTideDialog::kDay)->SetText(std::to_string(day));
+      dlg.GetControl(TTideDialog::kMonth)->SetText("06");
+      dlg.GetControl(TTideDialog::kYear)->SetText("2024");
+      dlg.PressButton(TTideDialog::kNewCurve);
+      TideWave* w = dynamic_cast<TTideDialog&>(dlg).Wave();
+      TideTime rise{}, set{}, dawn{}, dusk{};
+      w->GetSunRize(rise);
+      w->GetSunSet(set);
+      w->GetBeginTwilight(dawn);
+      w->GetEndTwilight(dusk);
+      g.Invalidate();
+      g.UpdateWindow();
+      QImage img = g.Surface()->copy();
+      const int W = g.GetClientRect().Width() - 10;
+      auto xAt = [&](int minutes) { return 5 + minutes * W / 1440; };
+      const int y = 7;
+      if (dawn.hour < 0 || dusk.hour < 0 || MinuteOf(dusk) >= MinuteOf(dawn)) return;
+      crossed = true;
+      const int a = MinuteOf(dusk), b = MinuteOf(dawn);
+      EXPECT_EQ(Pixel(img, xAt((a + b) / 2), y), QColor(70, 70, 70)) << "June " << day << ": dark between";
+      EXPECT_NE(Pixel(img, xAt(1440) - 2, y), QColor(70, 70, 70)) << "June " << day << ": lit before midnight";
+      if (xAt(a) > xAt(0)) {
+        EXPECT_NE(Pixel(img, xAt(0), y), QColor(70, 70, 70)) << "June " << day << ": lit after midnight";
+      }
+    });
+    d.Execute();
+  }
+  EXPECT_TRUE(crossed) << "no day of the week had its twilight end after midnight";
   ResetChartPaletteForTesting();
 }
 

@@ -570,6 +570,25 @@ TEST_F(MapWindowTimerTest, TargetTrailPointsNeedMoreThanFifteenPixels) {
   }
 }
 
+// The place-name cross blinks by a phase of the tick: a target report that restarts the
+// pass does not move it on.
+TEST_F(MapWindowTimerTest, ThePlaceNamePhaseAdvancesOncePerTickWithTargetReports) {
+  {
+    NavDataLock lock(NavDataMutex);
+    TTargetRecord& t = TargetTable[5];
+    t = TTargetRecord{};
+    t.number = 5;
+    t.position = {chart::deg2nrm(kLon), chart::deg2nrm(kLat)};
+    TargetIndex = 5;
+  }
+  PlaceNamePhase = 0;
+  Ticks(1);
+  EXPECT_EQ(PlaceNamePhase, 1);
+  TargetUpdateFlag = 1;
+  Ticks(1);
+  EXPECT_EQ(PlaceNamePhase, 2) << "one step, not one per pass";
+}
+
 // Radar target sentences from two radars, read and handed over as a reader thread does it.
 TEST_F(MapWindowTimerTest, ASecondRadarIsConfirmedByTheTimerAndTheActivePortGoesOn) {
   {

@@ -375,6 +375,42 @@ TEST(Windows, SurfaceKeepsDrawingOutsidePaintAndPaintDcReportsErase) {
   EXPECT_EQ(w.Surface()->pixel(75, 55) & 0xFFFFFF, 0x0000FFu);
 }
 
+// The chart window keeps a client DC open on its surface while its paint handler draws
+// there too: both drawings must land, and Qt must not refuse the second painter.
+TEST(Windows, KeptDcAndPaintDcShareTheSurface) {
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    warnings.push_back(m.toStdString());
+  });
+  struct Painted : Window {
+    Painted() : Window(nullptr) { Attr.Style = WS_POPUP; Attr.W = 50; Attr.H = 40; SetNoBackground(); }
+    void Paint(DC& dc, bool, const Rect&) override {
+      Brush green(RGB(0, 255, 0));
+      dc.FillRect({20, 0, 30, 10}, &green);
+      // The kept DC draws again while the paint DC is still painting.
+      Brush blue(RGB(0, 0, 255));
+      kept->FillRect({40, 0, 50, 10}, &blue);
+      dc.FillRect({0, 20, 10, 30}, &green);
+    }
+    ClientDC* kept = nullptr;
+  } w;
+  w.Create();
+  ClientDC kept(w);
+  w.kept = &kept;
+  Brush red(RGB(255, 0, 0));
+  kept.FillRect({0, 0, 10, 10}, &red);  // its painter stays open
+  w.Invalidate(false);
+  w.UpdateWindow();
+  kept.Flush();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(w.Surface()->pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(w.Surface()->pixel(25, 5) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(w.Surface()->pixel(45, 5) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(w.Surface()->pixel(5, 25) & 0xFFFFFF, 0x00FF00u) << "the paint DC goes on after the kept DC drew";
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 // A kept DC that drew between paints (the chart window's timer does) must not stop the next
 // paint from drawing: a surface takes one painter at a time.
 TEST(Windows, APaintAfterAKeptDcDrewStillDraws) {
