@@ -27,7 +27,12 @@ namespace {
 // One object by type and id, its header read into ObjectBuffer first.
 void DrawOne(ui::DC& dc, int type, int id) {
   if (TheDatabase == nullptr || id == 0) return;
-  if (isam::EQLREC(kIdKeyTypeId, ObjectKey(static_cast<uint16_t>(type), id).b, &ObjectBuffer) != isam::kOk) return;
+  if (isam::EQLREC(kIdKeyTypeId, ObjectKey(static_cast<uint16_t>(type), id).b, &ObjectBuffer) != isam::kOk) {
+    // A route received from the instruments is followed from its rows alone: it has no
+    // header in the store, and is drawn as the followed route is.
+    if (type == kRoute && id == ActiveRouteId && RouteEditState == 1) TheDatabase->DrawActiveRoute(&dc);
+    return;
+  }
   TheDatabase->DrawObject(&dc, type, id);
 }
 

@@ -19,6 +19,7 @@
 #include "routes/OwnShipOverlay.h"
 #include "routes/StoredObjects.h"
 #include "routes/StoredObjectsLayer.h"
+#include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "tests/userdata/UserDbFixture.h"
 #include "userdata/Backup.h"
@@ -548,6 +549,35 @@ TEST_F(Walk, UserDataLayerLoadsThePickedRouteAndDrawsTheSelectedTrack) {
   DrawUserData(*dc);
   EXPECT_NE(PixelAt(200, 400), ui::RGB(255, 255, 255));
   TrackFilterByColour = 0;
+  MainWindowVisible = 0;
+}
+
+// A route that came in by WPL/RTE is followed from its rows; it has no stored header and
+// must still be drawn on the chart, leg by leg.
+TEST_F(Walk, AReceivedRouteBeingFollowedIsDrawn) {
+  MainWindowVisible = 1;
+  const Pixel rows[] = {{100, 300}, {400, 300}, {400, 100}};
+  {
+    NavDataLock lock(NavDataMutex);
+    for (int i = 0; i < 3; ++i) {
+      RoutePoints[i] = TWaypoint{};
+      RoutePoints[i].longitude = chart::deg2nrm(LonOf(rows[i]) / 600000.0);
+      RoutePoints[i].latitude = chart::deg2nrm(LatOf(rows[i]) / 600000.0);
+      RoutePoints[i].forward = 1;
+    }
+    RoutePointCount = 3;
+  }
+  ActiveRouteId = 0xffff;
+  RouteEditState = 1;
+  win.legs.clear();
+  DrawUserData(*dc);
+  ASSERT_EQ(win.legs.size(), 2u);
+  EXPECT_EQ(win.legs[0].a, (chart::Point{100, 300}));
+  EXPECT_EQ(win.legs[0].b, (chart::Point{400, 300}));
+  EXPECT_EQ(win.legs[1].b, (chart::Point{400, 100}));
+  ActiveRouteId = 0;
+  RouteEditState = 0;
+  RoutePointCount = 0;
   MainWindowVisible = 0;
 }
 
