@@ -316,8 +316,7 @@ ModalScope::ModalScope() : previous_(std::make_unique<Previous>()) {
 
 ModalScope::~ModalScope() {
   --modalDepth;
-  QWidget* back = previous_->window.data();
-  if (back && back->isVisible() && QApplication::activeWindow() != back) back->activateWindow();
+  detail::ReturnKeyboardTo(previous_->window.data());
 }
 
 }  // namespace ui

@@ -237,10 +237,22 @@ void Window::Destroy() {
   QWidget* owner = w->isWindow() ? w->parentWidget() : nullptr;
   const bool hadKeyboard = w->isActiveWindow();
   w->hide();
-  if (owner && hadKeyboard && owner->window()->isVisible()) owner->window()->activateWindow();
+  if (owner && hadKeyboard) detail::ReturnKeyboardTo(owner->window());
   w->deleteLater();
   w->setParent(nullptr);
 }
+
+namespace detail {
+void ReturnKeyboardTo(QWidget* window) {
+  if (!window || !window->isVisible()) return;
+  if (QApplication::activeWindow() != window) window->activateWindow();
+  QPointer<QWidget> back = window;
+  QTimer::singleShot(0, back, [back] {
+    if (back && back->isVisible() && !QApplication::activeModalWidget() && QApplication::activeWindow() != back)
+      back->activateWindow();
+  });
+}
+}  // namespace detail
 
 void Window::BringToTop() {
   if (widget_) widget_->raise();

@@ -35,7 +35,13 @@ enum SetWindowPosFlags : unsigned {
 };
 enum SizeType : unsigned { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 
-namespace detail { class WindowWidget; }
+namespace detail {
+class WindowWidget;
+// Gives the keyboard back to a program window when a dialog or box over it has gone: now,
+// and once more after the window system's queued events, where a late activation of the
+// closed window would otherwise leave no window with the keyboard.
+void ReturnKeyboardTo(QWidget* window);
+}  // namespace detail
 
 class Window : public CommandTarget {
  public:

@@ -1,6 +1,7 @@
 // Dialogs of the running program: a dialog the chart window opens sits on the MDI client and
 // keeps the chart window; closing the main window opens the switch-off dialog instead.
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -122,11 +123,20 @@ TEST_F(RunningProgram, GoToPositionCentresOnAnyPositionAndCancelLeavesTheChart) 
 // program is up, and gets it back when a dialog of its own or a modal dialog closes.
 TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialogCloses) {
   ASSERT_NE(TheMapWindow, nullptr);
+  // Activation goes through the window system's queue, as it does on a display: the focus
+  // arrives within a few turns of the loop, later on a loaded machine.
+  auto focusReaches = [](ui::Window* w) {
+    for (int i = 0; i < 200 && ui::Window::GetFocus() != w; ++i) {
+      QApplication::processEvents();
+      if (ui::Window::GetFocus() != w) QThread::msleep(5);
+    }
+    return ui::Window::GetFocus();
+  };
+  auto focusComesBack = [&] { return focusReaches(TheMapWindow); };
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   TheMapWindow->Invalidate(true);
   TheMapWindow->UpdateWindow();
-  QApplication::processEvents();
-  EXPECT_EQ(ui::Window::GetFocus(), TheMapWindow) << "after start-up";
+  EXPECT_EQ(focusComesBack(), TheMapWindow) << "after start-up";
 
   using K = ui::ControlKind;
   ui::RegisterDialogTemplate({9030, "Mål", 10, 10, 120, 40, 0, {{K::Edit, 101, "", 4, 4, 60, 12}}});
@@ -134,11 +144,9 @@ TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialog
     ui::Dialog modeless(app_->Client, 9030);
     modeless.Create();
     modeless.GetControl(101)->SetFocus();
-    QApplication::processEvents();
-    ASSERT_NE(ui::Window::GetFocus(), TheMapWindow) << "the dialog's edit took the focus";
+    ASSERT_EQ(focusReaches(modeless.GetControl(101)), modeless.GetControl(101)) << "the dialog's edit took the focus";
     modeless.Destroy();
-    QApplication::processEvents();
-    EXPECT_EQ(ui::Window::GetFocus(), TheMapWindow) << "after a modeless dialog closed";
+    EXPECT_EQ(focusComesBack(), TheMapWindow) << "after a modeless dialog closed";
   }
   {
     ui::ScriptedDialogs fake;
@@ -149,7 +157,6 @@ TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialog
     });
     ui::Dialog modal(app_->Client, 9030);
     modal.Execute();
-    QApplication::processEvents();
-    EXPECT_EQ(ui::Window::GetFocus(), TheMapWindow) << "after a modal dialog closed";
+    EXPECT_EQ(focusComesBack(), TheMapWindow) << "after a modal dialog closed";
   }
 }
