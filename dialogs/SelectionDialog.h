@@ -57,3 +57,14 @@ time_t SelectionRowTime(int hour, int day, int month, int year, int minute, bool
 // the kind dialog's boxes show them), the selection dialog runs modally and the kind's filter
 // takes the six working values back (a cancelled dialog leaves them as they were copied).
 void RunSelectionFilter(TMapWindow* mapWindow, const SelectionFilterRef& filter, bool byTimeBox, bool byColourBox);
+
+// What a kind dialog asked for as it closed: "Nytt", with its two boxes as they stood.
+struct SelectionAsk {
+  bool asked = false, byTime = false, byColour = false;
+  template <class Dialog> static SelectionAsk Of(const Dialog& d) {
+    return {d.SelectionAsked(), d.SelectionByTime(), d.SelectionByColour()};
+  }
+};
+inline void RunSelectionFilterIfAsked(TMapWindow* mapWindow, const SelectionFilterRef& filter, const SelectionAsk& ask) {
+  if (ask.asked) RunSelectionFilter(mapWindow, filter, ask.byTime, ask.byColour);
+}

@@ -164,36 +164,31 @@ void TLineDlg::EvCommand(int id, int notifyCode) {
 // ---- Running them ----
 
 void RunSymbolDialog(TMapWindow* mapWindow) {
-  bool asked, byTime, byColour;
+  SelectionAsk ask;
   {
     TSymbDlg dialog(mapWindow, 6);
     dialog.Execute();
-    asked = dialog.SelectionAsked();
-    byTime = dialog.SelectionByTime();
-    byColour = dialog.SelectionByColour();
+    ask = SelectionAsk::Of(dialog);
   }
-  if (asked)
-    RunSelectionFilter(mapWindow,
-                       {SymbolFilterByTime, SymbolFilterByColour, SymbolFilterColour, SymbolFilterFrom,
-                        SymbolFilterTo, SymbolFilterAfter},
-                       byTime, byColour);
+  RunSelectionFilterIfAsked(mapWindow,
+                            {SymbolFilterByTime, SymbolFilterByColour, SymbolFilterColour, SymbolFilterFrom,
+                             SymbolFilterTo, SymbolFilterAfter},
+                            ask);
 }
 
 void RunLineDialog(TMapWindow* mapWindow) {
-  bool asked, byTime, byColour, toolBox;
+  SelectionAsk ask;
+  bool toolBox;
   {
     TLineDlg dialog(mapWindow, 7);
     dialog.Execute();
-    asked = dialog.SelectionAsked();
-    byTime = dialog.SelectionByTime();
-    byColour = dialog.SelectionByColour();
+    ask = SelectionAsk::Of(dialog);
     toolBox = dialog.ToolBoxAsked();
   }
   // The line box opens once the dialog has gone, and not beside the route box.
   if (toolBox && mapWindow && !mapWindow->RouteToolBox) mapWindow->OpenLineToolBox();
-  if (asked)
-    RunSelectionFilter(mapWindow,
-                       {LineFilterByTime, LineFilterByColour, LineFilterColour, LineFilterFrom, LineFilterTo,
-                        LineFilterAfter},
-                       byTime, byColour);
+  RunSelectionFilterIfAsked(mapWindow,
+                            {LineFilterByTime, LineFilterByColour, LineFilterColour, LineFilterFrom, LineFilterTo,
+                             LineFilterAfter},
+                            ask);
 }

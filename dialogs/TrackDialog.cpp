@@ -252,17 +252,14 @@ void TTrackDlg::SaveAllTargetTrails() {
 }
 
 void RunTrackDialog(TMapWindow* mapWindow) {
-  bool asked, byTime, byColour;
+  SelectionAsk ask;
   {
     TTrackDlg dialog(mapWindow, 5);
     dialog.Execute();
-    asked = dialog.SelectionAsked();
-    byTime = dialog.SelectionByTime();
-    byColour = dialog.SelectionByColour();
+    ask = SelectionAsk::Of(dialog);
   }
-  if (asked)
-    RunSelectionFilter(mapWindow,
-                       {TrackFilterByTime, TrackFilterByColour, TrackFilterColour, TrackFilterFrom, TrackFilterTo,
-                        TrackFilterAfter},
-                       byTime, byColour);
+  RunSelectionFilterIfAsked(mapWindow,
+                            {TrackFilterByTime, TrackFilterByColour, TrackFilterColour, TrackFilterFrom, TrackFilterTo,
+                             TrackFilterAfter},
+                            ask);
 }
