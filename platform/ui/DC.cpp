@@ -626,10 +626,14 @@ bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t ro
   src.Painter();
   const bool same = src.surface_ == surface_;
   const bool upward = same && dy > oy;
+  // The rows are addressed from one look at each surface: a picture is a thousand rows.
+  uchar* dbits = surface_->bits();
+  const uchar* sbits = same ? dbits : src.surface_->constBits();
+  const qsizetype dstride = surface_->bytesPerLine(), sstride = src.surface_->bytesPerLine();
   for (int i = 0; i < ch; ++i) {
     int row = upward ? ch - 1 - i : i;
-    const auto* sl = reinterpret_cast<const uint32_t*>(src.surface_->constScanLine(oy + row)) + ox;
-    auto* dl = reinterpret_cast<uint32_t*>(surface_->scanLine(dy + row)) + dx;
+    const auto* sl = reinterpret_cast<const uint32_t*>(sbits + (oy + row) * sstride) + ox;
+    auto* dl = reinterpret_cast<uint32_t*>(dbits + (dy + row) * dstride) + dx;
     if (rop == SRCCOPY) {
       // From another surface the copy is made opaque on the way, in the same pass.
       if (same) std::memmove(dl, sl, size_t(cw) * 4);
