@@ -40,6 +40,7 @@ class Writer {
     buf_.insert(buf_.end(), p, p + v.size() * sizeof(T));
   }
   const std::vector<char>& data() const { return buf_; }
+  void reserve(size_t bytes) { buf_.reserve(bytes); }
 
  private:
   std::vector<char> buf_;
@@ -181,6 +182,11 @@ std::string CacheFileFor(const std::string& folder, const std::string& sourcePat
 
 bool SaveCell(const std::string& file, const SourceKey& key, const CellData& c) {
   Writer w;
+  // The arrays make up nearly all of the file: room for them at once, so that the buffer is
+  // not copied again at every doubling of a cell of some megabytes.
+  auto bytes = [](const auto& v) { return v.size() * sizeof(v[0]); };
+  w.reserve(bytes(c.objs) + bytes(c.coords) + bytes(c.parts) + bytes(c.depths) + bytes(c.slaves) + bytes(c.attrs) +
+            bytes(c.bucketStart) + bytes(c.bucketItems) + bytes(c.bigObjects) + 64 * 1024);
   for (char m : kMagic) w.pod(m);
   w.pod(kFormat);
   w.pod(TGdbDictionary::tableVersion());
