@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
 class TMapWindow;
@@ -12,6 +13,10 @@ class TMapWindow;
 // Set while the status line shows the tool-bar text because the pointer is over the tool
 // bar; the dialog idiom clears it so the next timer pass shows the dialog's help line.
 extern uint8_t ToolBarHintShown;
+
+// A two-state option byte as a check box state, and back.
+inline int Checked(bool on) { return on ? ui::BF_CHECKED : ui::BF_UNCHECKED; }
+inline bool IsChecked(const ui::CheckBox& b) { return b.GetCheck() == ui::BF_CHECKED; }
 
 class TMapDialog : public ui::Dialog {
  public:

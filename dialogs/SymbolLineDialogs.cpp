@@ -25,8 +25,6 @@ enum : int {
 // The automatic depth-mark controls: group, edit, arrows and the two texts.
 constexpr int kAutoMarkControls[] = {612, 613, 614, 615, 616};
 
-int Checked(bool on) { return on ? ui::BF_CHECKED : ui::BF_UNCHECKED; }
-bool IsChecked(const ui::CheckBox& b) { return b.GetCheck() == ui::BF_CHECKED; }
 
 }  // namespace
 

@@ -30,14 +30,11 @@ enum : int {
 std::string FilterLine(const char* format, time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
-  CNumericLocale c;
   char text[64];
   std::snprintf(text, sizeof text, format, tm.tm_hour, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
   return text;
 }
 
-int Checked(bool on) { return on ? ui::BF_CHECKED : ui::BF_UNCHECKED; }
-bool IsChecked(const ui::CheckBox& b) { return b.GetCheck() == ui::BF_CHECKED; }
 
 // The option takes the control's state; true when that changed it.
 bool Take(uint8_t& option, const ui::CheckBox& control) {

@@ -42,14 +42,22 @@ uint32_t ExtractBitField(const char* payload, int index, int bitPos, int width) 
   return v;
 }
 
-void ExtractSixBitText(const char* payload, char* buffer, int index, int bitPos, int count) {
-  int bit = index * 6 + (5 - bitPos);
-  for (int k = 0; k < count; ++k, bit += 6) {
-    uint32_t v = ExtractBitField(payload, bit / 6, 5 - bit % 6, 6);
+namespace {
+// Six-bit codes to their characters ('@' .. '_' for 0 .. 31), ended, trailing padding cut.
+void FinishSixBitText(char* buffer, int count) {
+  for (int k = 0; k < count; ++k) {
+    const auto v = static_cast<unsigned char>(buffer[k]);
     buffer[k] = static_cast<char>(v < 32 ? v + 64 : v);
   }
   buffer[count] = 0;
   for (int k = count - 1; k >= 0 && (buffer[k] == ' ' || buffer[k] == '@'); --k) buffer[k] = 0;
+}
+}  // namespace
+
+void ExtractSixBitText(const char* payload, char* buffer, int index, int bitPos, int count) {
+  int bit = index * 6 + (5 - bitPos);
+  for (int k = 0; k < count; ++k, bit += 6) buffer[k] = static_cast<char>(ExtractBitField(payload, bit / 6, 5 - bit % 6, 6));
+  FinishSixBitText(buffer, count);
 }
 
 namespace {
@@ -95,12 +103,8 @@ uint32_t Field(int firstBit, int width) {
 
 // Six-bit text as ExtractSixBitText reads it, from the unpacked message.
 void Text(char* buffer, int firstBit, int count) {
-  for (int k = 0; k < count; ++k) {
-    const uint32_t v = Field(firstBit + 6 * k, 6);
-    buffer[k] = static_cast<char>(v < 32 ? v + 64 : v);
-  }
-  buffer[count] = 0;
-  for (int k = count - 1; k >= 0 && (buffer[k] == ' ' || buffer[k] == '@'); --k) buffer[k] = 0;
+  for (int k = 0; k < count; ++k) buffer[k] = static_cast<char>(Field(firstBit + 6 * k, 6));
+  FinishSixBitText(buffer, count);
 }
 
 int PayloadBits() { return g_message.bits; }

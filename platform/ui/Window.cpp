@@ -377,9 +377,6 @@ void Window::PaintIfInvalid() {
   if (!invalid_ || inPaint_ || !widget_) return;
   invalid_ = false;
   inPaint_ = true;
-  // A kept DC (the timer draws through one between paints) still holds its painter on the
-  // surface; the paint DC can only begin once that painting has ended.
-  for (DC* dc : dcs_) dc->Flush();
   Msg m{this, WM_PAINT, 0, {}, {}};
   if (!Application::PreDispatch(m)) Application::Guard([this] { EvPaint(); });
   inPaint_ = false;
@@ -520,9 +517,8 @@ Window* Window::FromPoint(Point screen) {
 // ---- DCs on a window ----
 
 PaintDC::PaintDC(Window& w) : DC(w.Surface()), window_(w), erase_(false), rect_(w.GetClientRect()) {
-  // A surface takes one painter at a time: a kept DC of the window (the chart's, drawn on
-  // between paints) gives its painter up until it draws again.
-  for (DC* dc : w.dcs_) dc->Flush();
+  // A kept DC still painting on the surface gives its painter up as this one begins to draw
+  // (the DC layer hands a surface's painter over).
   w.dcs_.push_back(this);
   if (w.erasePending_) {
     if (w.hasBackground_) {
