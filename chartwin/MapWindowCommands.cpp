@@ -20,6 +20,7 @@
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
+#include "routes/OverlayHost.h"
 #include "routes/EventMarks.h"
 #include "routes/OverlayMovingLayer.h"
 #include "routes/RouteFollowing.h"
@@ -185,7 +186,7 @@ void TMapWindow::CmBearing() {
     // The ship's window point has its origin at the window centre: it is tested as the
     // client point it stands for.
     const chart::Point centre = RectCentre(ChartWindowRect);
-    const chart::Point ship{centre.x + OwnWindowPoint.x, centre.y - OwnWindowPoint.y};
+    const chart::Point ship = overlays::ClientPoint(OwnWindowPoint);
     const chart::Point to = InsideScreen(ship) ? OverlayPoints[1] : centre;
     ui::SetCursorPos(to.x, to.y);
     MouseMode = 1;

@@ -12,6 +12,7 @@
 #include "navio/ParserLinks.h"
 #include "platform/chart/Geodesy.h"
 #include "platform/isam/Isam.h"
+#include "routes/OverlayHost.h"
 #include "routes/OverlayMovingLayer.h"
 #include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
@@ -52,13 +53,15 @@ static void HitTestEdited(DbaseWin* db, int type, int id) {
 }
 
 void TMapWindow::EditMouseMove(ui::Point p) {
-  const chartwin::ClientCentre c = chartwin::CentreOf(ChartWindowRect);
   if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0) {
-    MeasureScreenLeg(*this, c.cx + OwnWindowPoint.x, c.cy - OwnWindowPoint.y, p.x, p.y, false, NewLegIndexDistance);
+    const chart::Point ship = overlays::ClientPoint(OwnWindowPoint);
+    MeasureScreenLeg(*this, ship.x, ship.y, p.x, p.y, false, NewLegIndexDistance);
     CursorDistance = chart::IPC(OwnPosition, CursorPosition);
     if (BearingBar) BearingBar->Refresh();
   }
 
+  // A drag redraws the moving layer itself; the bearing pass below would draw it again.
+  bool drawn = false;
   const int a = EditPointIndex;
   if (a > 0 && ViewSettled && ChartDC) {
     if (RouteEditState == 3 && a < kRouteRows) {
@@ -70,12 +73,14 @@ void TMapWindow::EditMouseMove(ui::Point p) {
         RoutePoints[a - 1].windowY = p.y;
       }
       AddPathPoint(*this, *ChartDC, 0);
+      drawn = true;
     } else if (LineEditState == 3 && a < kScreenPolylineSize) {
       const TScreenPoint& from = ScreenPolyline[a <= 1 ? 1 : a - 1];
       RubberBandAnchor = {from.x, from.y};
       ScreenPolyline[a].x = p.x;
       ScreenPolyline[a].y = p.y;
       AddPathPoint(*this, *ChartDC, 0);
+      drawn = true;
     }
   }
   if (RouteEditState == 2 && PathPointCounter >= 0 && PathPointCounter < kRouteRows) {
@@ -92,12 +97,8 @@ void TMapWindow::EditMouseMove(ui::Point p) {
     if (ChartDC) AddPathPoint(*this, *ChartDC, 0);
   } else if (EditObjectType > 5) {
     AddShapeElement(*this, 0);
-  } else if (CursorBearingState != 0) {
-    if (OwnShipDrawn && !CursorLocked) {
-      if (ChartDC) DrawOwnShipAndCursor(*ChartDC, Pens, OverlayPoints, CursorWindowPoint.x, CursorWindowPoint.y, false);
-    } else if (PositionBar) {
-      PositionBar->Refresh();
-    }
+  } else if (!drawn && CursorBearingState != 0 && OwnShipDrawn && !CursorLocked && ChartDC) {
+    DrawOwnShipAndCursor(*ChartDC, Pens, OverlayPoints, CursorWindowPoint.x, CursorWindowPoint.y, false);
   }
 }
 

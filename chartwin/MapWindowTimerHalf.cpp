@@ -340,6 +340,12 @@ void TimerSounderReset() {
   DbsSeen.store(0);
 }
 
+// The kept lost target last shown to the navigator: shown once, not again at every pass
+// while it stays lost (a closed dialog stays closed); a new report makes it new again.
+namespace {
+int LostTargetShown = -1;
+}
+
 void TimerTargetAgeing(TMapWindow& w) {
   if (!ViewSettled || !OwnShipDrawn) return;
   int shownLost = -1;
@@ -349,8 +355,11 @@ void TimerTargetAgeing(TMapWindow& w) {
     for (TTargetRecord& t : TargetTable) {
       if (t.number < 0) continue;
       ++t.age;
-      if (t.age <= AgeLimit(t)) continue;
       const int slot = static_cast<int>(&t - TargetTable);
+      if (t.age <= AgeLimit(t)) {
+        if (slot == LostTargetShown) LostTargetShown = -1;
+        continue;
+      }
       // A lost target is kept, and shown to the navigator, when asked for; else its slot is freed.
       if (KeepLostTargets) {
         shownLost = slot;
@@ -362,7 +371,10 @@ void TimerTargetAgeing(TMapWindow& w) {
   }
   // The dialogs read the table themselves: opened and closed once the lock is let go.
   if (freedShown) CloseTargetDialog(&w);
-  if (shownLost >= 0) OpenTargetDialog(&w, shownLost);
+  if (shownLost >= 0 && shownLost != LostTargetShown) {
+    OpenTargetDialog(&w, shownLost);
+    LostTargetShown = shownLost;
+  }
 }
 
 void TimerFlashingLights(TMapWindow& w) {

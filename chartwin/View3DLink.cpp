@@ -144,7 +144,8 @@ void Export3DForNewView(TMapWindowChart& window) {
   if (!View3DAvailable) return;
   // Soundings are stored against chart datum: the tide now at the ship, and the sounder's
   // own correction, come off every depth logged from this view on.
-  const float tide = CurrentTideAtShip(LightName, sizeof LightName);
+  char port[sizeof LightName];  // the light box's name stays its own
+  const float tide = CurrentTideAtShip(port, sizeof port);
   DepthOffset.store(tide + View3DSettings[kView3DTransducerCorrection] * 0.01f);
   if ((ChartBackground2D || View3DOn || SurveyRecording.load()) && ChartBand >= 3) {
     TMapWindowClip3D clip(window);
