@@ -30,10 +30,6 @@ constexpr int kMaxPathPoints = 500;
 
 bool Near(int a, int b) { return std::abs(a - b) <= HitRadius; }
 
-uint16_t LaneValue() {
-  return static_cast<uint16_t>(NewLegIndexDistance < 0 ? 0 : NewLegIndexDistance > 65535 ? 65535 : NewLegIndexDistance);
-}
-
 // The first route row under the client point, -1 none.
 int RouteRowAt(ui::Point p) {
   NavDataLock lock(NavDataMutex);

@@ -43,26 +43,12 @@ void RefreshBearingBar(TMapWindow& w) {
 
 chart::Point ClientOfGeo(const chart::GeoPoint& g) { return overlays::ClientPoint(MainView.GeoToWindow(g)); }
 
-uint16_t LaneValue() {
-  return static_cast<uint16_t>(NewLegIndexDistance < 0 ? 0 : NewLegIndexDistance > 65535 ? 65535 : NewLegIndexDistance);
-}
-
 int32_t EditedOwner() {
   if (EditObjectType == 2) return ActiveRouteId.load();
   if (EditObjectType == 3) return SelectedLineId;
   return 0;
 }
 
-// The new object's header: its position moves east one store unit while another object of
-// its type stands exactly there.
-int AddHeader(TObjectRecord& header) {
-  int rc = isam::ADDREC(kIdFile, &header);
-  for (int tries = 0; rc == isam::kDuplicateKey && tries < 1000; ++tries) {
-    ++header.Lon;
-    rc = isam::ADDREC(kIdFile, &header);
-  }
-  return rc;
-}
 
 }  // namespace
 
@@ -130,7 +116,7 @@ void AddPathPoint(TMapWindow& w, ui::DC& dc, int mode) {
       ObjectBuffer.Lon = chartwin::ChartUnitsToStore(CursorPosition.x);
       ObjectBuffer.Time = static_cast<int32_t>(NowTime);
       ObjectBuffer.Colour = static_cast<uint16_t>(route ? 2 : LineColour);
-      AddHeader(ObjectBuffer);
+      AddObjectHeader(ObjectBuffer);
       if (NewObjectInfoOn && ActiveRouteId != kUnstoredRoute && StoredObjectInfoDialog) {
         SelectedObject = ObjectBuffer;
         const ui::Point at = w.ClientToScreen({RubberBandAnchor.x, RubberBandAnchor.y});
@@ -285,7 +271,7 @@ void SplitTrack(TMapWindow& w) {
   fresh.Lat = fresh.Lat2 = split.Lat;
   fresh.Lon = fresh.Lon2 = split.Lon;
   // Without its header the re-keyed points would belong to no track: stop before moving any.
-  if (AddHeader(fresh) != isam::kOk) return;
+  if (AddObjectHeader(fresh) != isam::kOk) return;
 
   TPointRecord point{};
   uint16_t number = 1;
@@ -296,4 +282,8 @@ void SplitTrack(TMapWindow& w) {
     point.Number = number++;
     if (isam::RWTREC(kPointFile, &point) != isam::kOk) break;
   }
+}
+
+uint16_t LaneValue() {
+  return static_cast<uint16_t>(NewLegIndexDistance < 0 ? 0 : NewLegIndexDistance > 65535 ? 65535 : NewLegIndexDistance);
 }

@@ -46,3 +46,6 @@ int InsertDeletePathPoint(TMapWindow& w, int k, bool insert);
 // Splits the track in SelectedObject at its point PickedPointIndex + 1: the old track ends
 // there, a new track starts there and takes every point from it on.
 void SplitTrack(TMapWindow& w);
+
+// The new-leg index distance as a leg stores it (0.01 Nm, 0..65535).
+uint16_t LaneValue();

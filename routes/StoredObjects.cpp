@@ -165,8 +165,7 @@ void BeginObjectHitTest() {
 }
 
 void DbaseWin::ForEachObject(ui::DC* dc, int code) {
-  PickDone = 0;
-  pickDistance = 1024.0;
+  BeginObjectHitTest();
   const int action = code > 400 ? kWalkSelect : code > 300 ? kWalkDelete : code > 200 ? kWalkPick : code > 100 ? kWalkFiltered : kWalkDraw;
   const int kind = code - 100 * action;
   switch (kind) {

@@ -254,8 +254,7 @@ bool TrackToRoute() {
   ObjectBuffer.Lon = static_cast<int32_t>(std::trunc(kept[0].x * c));
   ObjectBuffer.Time = static_cast<int32_t>(NowTime);
   ObjectBuffer.Colour = 2;
-  int rc;
-  while ((rc = isam::ADDREC(kIdFile, &ObjectBuffer)) == isam::kDuplicateKey) ++ObjectBuffer.Lon;
+  const int rc = AddObjectHeader(ObjectBuffer);
   if (rc != isam::kOk) {
     // Points under a header that was never stored would be lost to every walk.
     DbError = static_cast<int16_t>(rc);

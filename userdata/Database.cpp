@@ -216,6 +216,15 @@ void DbaseWin::RebuildAll() {
   }
 }
 
+int AddObjectHeader(TObjectRecord& header) {
+  int rc = isam::ADDREC(kIdFile, &header);
+  for (int tries = 0; rc == isam::kDuplicateKey && tries < 1000; ++tries) {
+    ++header.Lon;
+    rc = isam::ADDREC(kIdFile, &header);
+  }
+  return rc;
+}
+
 int DbaseWin::NewObjectId() {
   int id = 0;
   for (;;) {

@@ -116,6 +116,10 @@ TKey1 InfoKey(int32_t id);
 // The store's error box: "db-error: <DbError>" under the step's caption. The owner is unused.
 void DbErrorBox(void* owner, const char* caption);
 
+// A new object's header stored where it must be stored anyway: its position moves east one
+// store unit while another object of its type stands exactly there. The ISAM answer.
+int AddObjectHeader(TObjectRecord& header);
+
 // The database object. It owns the open files for the whole run; the program reaches it
 // through TheDatabase once SetupWindow has run.
 class DbaseWin {

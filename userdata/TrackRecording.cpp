@@ -192,12 +192,7 @@ void DbaseWin::SaveTargetTrack(int slot) {
   // Another track ending exactly where this trail ends (two targets that met, or the same
   // trail saved twice) would refuse the header; the caller frees the slot after the save,
   // so the trail would be lost. The header moves east by one store unit until it fits.
-  int added = isam::ADDREC(kIdFile, &ObjectBuffer);
-  for (int tries = 0; added == isam::kDuplicateKey && tries < 1000; ++tries) {
-    ++ObjectBuffer.Lon;
-    added = isam::ADDREC(kIdFile, &ObjectBuffer);
-  }
-  if (added != isam::kOk) return;
+  if (AddObjectHeader(ObjectBuffer) != isam::kOk) return;
 
   for (int k = 0; k < count; ++k) {
     PointBuffer = TPointRecord{};
