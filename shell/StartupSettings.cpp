@@ -55,8 +55,8 @@ double Decimal(const char* text) {
 // A path read into its fixed-size global: cut to the global's size as before, but a cut path
 // names some other file or folder, so the navigator is told.
 void ReadPath(const char* section, const char* key, const char* def, char* out, int size) {
-  std::vector<char> whole(32768);
-  const int n = ReadString(section, key, def, whole.data(), static_cast<int>(whole.size()));
+  const std::string whole = os::ProfileString(section, key, def ? def : "", IniPath);
+  const int n = static_cast<int>(whole.size());
   std::memcpy(out, whole.data(), static_cast<size_t>(std::min(n, size - 1)));
   out[std::min(n, size - 1)] = 0;
   if (n > size - 1)

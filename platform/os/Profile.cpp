@@ -83,15 +83,20 @@ thread_local std::vector<HeldFile> heldFiles;
 
 // The whole file, parsed again on every read outside a read scope: the palette is read once
 // per scheme, and a cache kept beyond a scope would only add staleness.
-std::shared_ptr<const ParsedFile> ParseFile(const char* fileName) {
+// The file at a mapped path, parsed; an absent file reads as empty.
+std::shared_ptr<const ParsedFile> ParsePath(const std::string& path) {
   static const auto empty = std::make_shared<const ParsedFile>();
-  if (!fileName) return empty;
-  const std::string path = MapPath(fileName);
-  for (auto it = heldFiles.rbegin(); it != heldFiles.rend(); ++it)
-    if (it->path == path) return it->parsed;
   std::ifstream in(path, std::ios::binary);
   if (!in) return empty;
   return Parse(in);
+}
+
+std::shared_ptr<const ParsedFile> ParseFile(const char* fileName) {
+  if (!fileName) return ParsePath(std::string());
+  const std::string path = MapPath(fileName);
+  for (auto it = heldFiles.rbegin(); it != heldFiles.rend(); ++it)
+    if (it->path == path) return it->parsed;
+  return ParsePath(path);
 }
 
 const Section* FindSection(const ParsedFile& file, const char* name) {
@@ -164,10 +169,7 @@ std::vector<std::string> UniqueNames(std::vector<std::string> names) {
 
 ProfileReadScope::ProfileReadScope(const std::string& fileName) {
   const std::string path = MapPath(fileName);
-  std::shared_ptr<const ParsedFile> parsed = std::make_shared<const ParsedFile>();
-  std::ifstream in(path, std::ios::binary);
-  if (in) parsed = Parse(in);
-  heldFiles.push_back({path, std::move(parsed)});
+  heldFiles.push_back({path, ParsePath(path)});
 }
 
 ProfileReadScope::~ProfileReadScope() { heldFiles.pop_back(); }
