@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Include graph of the program's own sources.
+
+Reads every `#include "..."` in the subsystem and layer folders (never the build trees, tests,
+benchmarks or fuzz targets unless asked), resolves each against the repository root (the include
+root) or the including file's own folder, and reports:
+
+  * the strongly connected components of the file graph (files that reach each other, i.e. circles),
+  * the folder-level dependencies, with every edge that points upward in the layer order.
+
+A header and its source are one unit for the circles (`Foo.h` + `Foo.cpp` -> `Foo`), since a .cpp
+including a higher header closes the circle just as well as the header would.
+
+Exit status 1 when a circle or an upward folder edge is found, so the check can be re-run by hand or
+in CI.
+"""
+
+import argparse
+import os
+import re
+import sys
+from collections import defaultdict
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Bottom first. A folder may include only folders at its own level or below. The platform layers
+# have their own order: ui draws with chart-free device contexts, chart stands on os only, etc. They
+# are checked as one level here; the subsystems are the point.
+LAYERS = [
+    ["platform/os", "platform/serial", "platform/isam", "platform/zip", "platform/tides",
+     "platform/chart", "platform/ui", "companions"],
+    ["resources"],
+    ["navio"],
+    ["userdata"],
+    ["chartwin"],
+    ["routes"],
+    ["dialogs"],
+    ["shell"],
+]
+PROGRAM_DIRS = [d for level in LAYERS for d in level]
+EXTRA_DIRS = ["tests", "bench", "fuzz"]
+SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".c")
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def folder_of(path):
+    for d in sorted(PROGRAM_DIRS + EXTRA_DIRS, key=len, reverse=True):
+        if path == d or path.startswith(d + "/"):
+            return d
+    return path.split("/")[0]
+
+
+def level_of(folder):
+    for i, level in enumerate(LAYERS):
+        if folder in level:
+            return i
+    return None
+
+
+def collect(dirs):
+    files = []
+    for d in dirs:
+        top = os.path.join(ROOT, d)
+        for dirpath, dirnames, filenames in os.walk(top):
+            dirnames[:] = [n for n in dirnames if not n.startswith("build")]
+            for n in filenames:
+                if n.endswith(SOURCE_EXT):
+                    files.append(os.path.relpath(os.path.join(dirpath, n), ROOT))
+    return sorted(files)
+
+
+def strip_comments(text):
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def build_graph(files):
+    known = set(files)
+    edges = defaultdict(set)
+    for f in files:
+        with open(os.path.join(ROOT, f), encoding="utf-8", errors="replace") as fh:
+            text = strip_comments(fh.read())
+        for inc in INCLUDE_RE.findall(text):
+            local = os.path.normpath(os.path.join(os.path.dirname(f), inc))
+            if inc in known:
+                edges[f].add(inc)
+            elif local in known:
+                edges[f].add(local)
+    return edges
+
+
+def unit_of(path):
+    return os.path.splitext(path)[0]
+
+
+def tarjan(nodes, edges):
+    index, low, on_stack, stack, out = {}, {}, set(), [], []
+    counter = [0]
+    sys.setrecursionlimit(100000)
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            out.append(sorted(comp))
+
+    for v in sorted(nodes):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--with-tests", action="store_true", help="also read tests/, bench/ and fuzz/")
+    ap.add_argument("--files", action="store_true", help="list the file edges behind each upward folder edge")
+    ap.add_argument("--by-file", action="store_true",
+                    help="circles over single files instead of header+source units")
+    args = ap.parse_args()
+
+    dirs = PROGRAM_DIRS + (EXTRA_DIRS if args.with_tests else [])
+    files = collect(dirs)
+    edges = build_graph(files)
+
+    key = (lambda p: p) if args.by_file else unit_of
+    unit_edges = defaultdict(set)
+    for f, targets in edges.items():
+        for t in targets:
+            if key(f) != key(t):
+                unit_edges[key(f)].add(key(t))
+    units = {key(f) for f in files}
+    circles = [c for c in tarjan(units, unit_edges) if len(c) > 1]
+    circles.sort(key=len, reverse=True)
+
+    print(f"{len(files)} files, {sum(len(t) for t in edges.values())} include edges")
+    print(f"\nCircles ({'files' if args.by_file else 'header+source units'}): {len(circles)}")
+    for c in circles:
+        print(f"  {len(c)}: " + ", ".join(c))
+
+    folder_edges = defaultdict(lambda: defaultdict(list))
+    for f, targets in edges.items():
+        for t in targets:
+            a, b = folder_of(f), folder_of(t)
+            if a != b:
+                folder_edges[a][b].append((f, t))
+
+    print("\nFolder dependencies (-> folders included; '!' marks an upward edge):")
+    upward = 0
+    for a in sorted(folder_edges, key=lambda d: (level_of(d) if level_of(d) is not None else 99, d)):
+        la = level_of(a)
+        parts = []
+        for b in sorted(folder_edges[a], key=lambda d: (level_of(d) if level_of(d) is not None else 99, d)):
+            lb = level_of(b)
+            up = la is not None and lb is not None and lb > la
+            upward += up
+            parts.append(("!" if up else "") + f"{b}({len(folder_edges[a][b])})")
+            if up and args.files:
+                for f, t in sorted(folder_edges[a][b]):
+                    parts.append(f"\n      {f} -> {t}")
+        print(f"  {a}: " + " ".join(parts))
+    print(f"\nUpward folder edges: {upward}")
+    return 1 if circles or upward else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
