@@ -1,5 +1,6 @@
 #include "chartwin/InsetWindow.h"
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/ViewRotation.h"
@@ -10,7 +11,6 @@
 #include "routes/OwnShipOverlay.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "shell/Palette.h"
 
 TXMapWindow* TheInsetWindow = nullptr;
@@ -173,10 +173,9 @@ void TXMapWindow::EvMouseMove(unsigned, ui::Point p) {
   CursorPoint = {p.x - c.cx, c.cy - p.y};
   CursorPosition = InsetView.WindowToGeo(CursorPoint);
   CursorPositionKnown = 1;
-  if (KavlonApp* app = KavlonApp::Instance()) {
-    if (app->CursorLatGadget) app->CursorLatGadget->SetValue(chart::nrm2deg(CursorPosition.y));
-    if (app->CursorLonGadget) app->CursorLonGadget->SetValue(chart::nrm2deg(CursorPosition.x));
-    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
+  if (TAppBars* bars = AppBars()) {
+    bars->ShowCursorPosition(chart::nrm2deg(CursorPosition.y), chart::nrm2deg(CursorPosition.x));
+    bars->ShowChartScale(DisplayScale);
   }
 }
 

@@ -18,7 +18,6 @@
 #include "routes/FloatingToolBox.h"
 #include "routes/RouteFollowing.h"
 #include "shell/GlobalServices.h"
-#include "shell/KavlonApp.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 #include "userdata/Database.h"

@@ -3,6 +3,7 @@
 // them out at its next tick.
 #include "chartwin/MapWindowCommands.h"
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "dialogs/PositionDialog.h"
@@ -27,7 +28,6 @@
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Backup.h"
 #include "userdata/SetupRecord.h"
 
@@ -301,7 +301,7 @@ void TMapWindow::CmArpa(int own) {
       RadarSource = own;
     }
     const int otherButton = other == 1 ? 126 : 127;
-    LookupButton = KavlonApp::Instance() ? KavlonApp::Instance()->ToolBarButton(otherButton) : nullptr;
+    LookupButton = AppBars() ? AppBars()->ToolBarButton(otherButton) : nullptr;
     if (LookupButton) LookupButton->SetButtonState(ui::ButtonGadget::Up);
   }
   RedrawRequest = 1;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartObjectQuery.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/InsetWindow.h"
@@ -46,7 +47,6 @@
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/SetupRecord.h"
 
 chart::Point RubberBandAnchor{};
@@ -141,10 +141,7 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
   CursorIdleCount = 0;
 
   if (MainWindowVisible) {
-    if (KavlonApp* app = KavlonApp::Instance()) {
-      if (app->CursorLatGadget) app->CursorLatGadget->SetValue(chart::nrm2deg(CursorPosition.y));
-      if (app->CursorLonGadget) app->CursorLonGadget->SetValue(chart::nrm2deg(CursorPosition.x));
-    }
+    if (TAppBars* bars = AppBars()) bars->ShowCursorPosition(chart::nrm2deg(CursorPosition.y), chart::nrm2deg(CursorPosition.x));
     CursorPositionShown = PositionBar != nullptr;
     if (PositionBar) PositionBar->Refresh();
   }

@@ -28,7 +28,6 @@
 #include "routes/ShapeElements.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"

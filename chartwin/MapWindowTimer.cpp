@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/View3DLink.h"
@@ -30,7 +31,6 @@
 #include "routes/RoutePoints.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Database.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
@@ -333,11 +333,9 @@ void TimerOwnShipOutputs(TMapWindow& w) {
     lat = NavRecord.latitude;
     lon = NavRecord.longitude;
   }
-  if (KavlonApp* app = KavlonApp::Instance()) {
-    if (app->OwnLatGadget) app->OwnLatGadget->SetValue(lat);
-    if (app->OwnLonGadget) app->OwnLonGadget->SetValue(lon);
-    for (TInfoGadget* g : {app->GpsGadget, app->TripTimeGadget, app->TripDistanceGadget, app->TrackGadget})
-      if (g) g->Refresh();
+  if (TAppBars* bars = AppBars()) {
+    bars->ShowOwnPosition(lat, lon);
+    bars->RefreshInfoGadgets();
   }
   // Right after the blink phase turned, so that the swatches blink with the fixes.
   if (SurveyRecording.load()) {
@@ -391,7 +389,7 @@ bool TimerTargetReport() {
     }
     if (index >= 0 && index < kTargetSlots) {
       if (sourceChosen) {
-        if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(ColourScheme);
+        if (TAppBars* bars = AppBars()) bars->RebuildToolBar(ColourScheme);
       }
       bool trailGrew = false;
       {

@@ -1,6 +1,7 @@
 // The steps of the chart window's heartbeat that run on every second tick (the half tick).
 #include <cmath>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/View3DLink.h"
 #include "routes/OverlayMovingLayer.h"
@@ -34,7 +35,6 @@
 #include "routes/TargetOverlays.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Export3D.h"
 #include "userdata/NavLogs.h"
 #include "userdata/SeabedGrid.h"
@@ -134,12 +134,11 @@ chart::Point ToClient(chart::Point w) {
 }
 
 void RebuildToolBar() {
-  if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(ColourScheme);
+  if (TAppBars* bars = AppBars()) bars->RebuildToolBar(ColourScheme);
 }
 
 void RefreshGpsGadget() {
-  if (KavlonApp* app = KavlonApp::Instance())
-    if (app->GpsGadget) app->GpsGadget->Refresh();
+  if (TAppBars* bars = AppBars()) bars->RefreshGpsGadget();
 }
 
 // Targets that lie still are kept longer: an anchored or moored vessel reports seldom.
@@ -437,10 +436,7 @@ TickStep TimerRadarRange(TMapWindow& w) {
       while (level > 0 && BandHasData[level] == 0) --level;
       w.Level = level;
     }
-    if (KavlonApp* app = KavlonApp::Instance())
-      for (int id = kFirstBandButton; id < kFirstBandButton + 8; ++id)
-        if (ui::ButtonGadget* b = app->ToolBarButton(id))
-          b->SetButtonState(id - kFirstBandButton == w.Level ? ui::ButtonGadget::Down : ui::ButtonGadget::Up);
+    for (int id = kFirstBandButton; id < kFirstBandButton + 8; ++id) SetToolBarButtonDown(id, id - kFirstBandButton == w.Level);
     ZoomFactor = 1.0;
     w.BandScale = chart::BandScaleTable[w.Level];
     AutoLevelCounter = 1000;  // the automatic band waits

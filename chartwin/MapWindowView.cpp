@@ -2,6 +2,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartViewRules.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
@@ -9,7 +10,6 @@
 #include "platform/chart/BandScales.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
@@ -111,9 +111,9 @@ int TMapWindow::SetChartScale(double scale) {
   if (const auto az = chartwin::ScaleChangeAzimuthDegrees(CurrentRotationInputs()))
     MainView.setAzimuth(static_cast<float>(*az * chartwin::kDegToRad), 1);
 
-  if (KavlonApp* app = KavlonApp::Instance()) {
-    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
-    if (app->ZoomGadget) app->ZoomGadget->SetText(chartwin::ZoomText(ZoomFactor));
+  if (TAppBars* bars = AppBars()) {
+    bars->ShowChartScale(DisplayScale);
+    bars->ShowZoomText(chartwin::ZoomText(ZoomFactor));
   }
 
   CentreHasChartData = HasChartDataAt(Level, &Centre);
@@ -143,10 +143,9 @@ int TMapWindow::CentreChartOn(double lon, double lat) {
   MainView.setAzimuth(static_cast<float>(chartwin::RecentreAzimuthDegrees(CurrentRotationInputs()) *
                                          chartwin::kDegToRad),
                       1);
-  if (KavlonApp* app = KavlonApp::Instance()) {
-    if (app->CursorLatGadget) app->CursorLatGadget->SetValue(lat);
-    if (app->CursorLonGadget) app->CursorLonGadget->SetValue(lon);
-    if (app->ScaleGadget) app->ScaleGadget->SetScale(DisplayScale);
+  if (TAppBars* bars = AppBars()) {
+    bars->ShowCursorPosition(lat, lon);
+    bars->ShowChartScale(DisplayScale);
   }
   PickListKind = 0;
   FinishViewChange();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/ChartEngineAccess.h"
 #include "chartwin/ChartObjectQuery.h"
 #include "dialogs/TidesDialog.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/SeabedGrid.h"
 
 namespace {
@@ -61,10 +61,7 @@ bool OwnShipInChartWindow() {
   return std::abs(OwnWindowPoint.x) < (r.left + r.right + 1) / 2 && std::abs(OwnWindowPoint.y) < (r.top + r.bottom + 1) / 2;
 }
 
-void ShowView3DButtonUp() {
-  if (KavlonApp* app = KavlonApp::Instance())
-    if (ui::ButtonGadget* b = app->ToolBarButton(kView3DCommand)) b->SetButtonState(ui::ButtonGadget::Up);
-}
+void ShowView3DButtonUp() { SetToolBarButtonDown(kView3DCommand, false); }
 
 }  // namespace
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/MapWindow.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 
 uint8_t ToolBarHintShown = 0;
 
@@ -39,8 +39,7 @@ void PlaceDialog(ui::Dialog* dialog, bool centreOnly) {
       y = viewY + viewHeight + 4;
     } else {
       if (_tGetStatA && _tPutStatA) _tPutStatA(_tGetStatA() | 0x200);
-      if (KavlonApp* app = KavlonApp::Instance())
-        if (ui::ButtonGadget* b = app->ToolBarButton(134)) b->SetButtonState(ui::ButtonGadget::Up);
+      SetToolBarButtonDown(134, false);
       View3DOn = 0;
     }
   }

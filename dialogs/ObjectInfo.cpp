@@ -18,7 +18,6 @@
 #include "routes/StoredObjects.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
 #include "userdata/TrackRecording.h"

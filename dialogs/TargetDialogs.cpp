@@ -14,7 +14,6 @@
 #include "routes/TargetOverlays.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
 

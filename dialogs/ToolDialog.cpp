@@ -23,7 +23,6 @@
 #include "platform/os/WindowRegistry.h"
 #include "platform/tides/TideLibrary.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Database.h"
 #include "userdata/Export3D.h"
 #include "userdata/NavLogs.h"

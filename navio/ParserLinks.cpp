@@ -5,6 +5,7 @@
 // The settings record owns the variation; this default only serves programs built without it.
 __attribute__((weak)) std::atomic<int32_t> RouteEditState{0};
 std::atomic<uint8_t> RadarMode{0};
+bool RadarModeOn() { return RadarMode.load() != 0; }
 std::atomic<uint8_t> RadarRangePending{0};
 std::atomic<HandleDepthFn> HandleDepthHook{nullptr};
 std::atomic<MainViewTransformFn> MainViewTransformHook{nullptr};

@@ -12,6 +12,7 @@
 // with the settings record).
 extern std::atomic<int32_t> RouteEditState;         // 0 while no route is being edited
 extern std::atomic<uint8_t> RadarMode;              // the chart follows the radar picture
+bool RadarModeOn();
 // Requests the parser raises for the chart timer.
 extern std::atomic<uint8_t> RadarRangePending;
 

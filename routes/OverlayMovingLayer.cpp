@@ -12,7 +12,6 @@
 #include "routes/OwnShipOverlay.h"
 #include "routes/TargetOverlays.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 

@@ -11,7 +11,6 @@
 #include "platform/ui/DC.h"
 #include "routes/OverlayHost.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 
 namespace {
 

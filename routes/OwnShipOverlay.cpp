@@ -14,7 +14,6 @@
 #include "routes/OverlayHost.h"
 #include "routes/OverlayPrimitives.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 

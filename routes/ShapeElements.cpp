@@ -11,7 +11,6 @@
 #include "platform/ui/DC.h"
 #include "routes/OverlayPrimitives.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Database.h"
 
 namespace {

@@ -76,6 +76,8 @@ TSize ScreenMillimetres{280, 210};
 int MonitorInches = 17;
 TSize PixelsPerMetre{4096, 4096};
 TSize SecondMonitorSize{1024, 768};
+uint8_t DualMonitor;
+uint8_t OsIsNT;
 uint8_t AisEnabled = 1;
 int RadarSourcePorts[2] = {-1, -1};
 std::atomic<int> NavPort{-1}, GpsPort{-1}, AisPort{-1}, RadarPort{99};
@@ -91,6 +93,8 @@ int TideState = 0;
 
 uint8_t ViewSettled;
 uint8_t View3DReady;
+uint8_t View3DOn;
+float AppliedRadarRange = -1;
 uint8_t CourseUp;
 uint8_t PlottingScreen;
 uint8_t ChartBackground2D;

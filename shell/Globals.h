@@ -118,6 +118,10 @@ extern TSize ScreenMillimetres;
 extern int MonitorInches;
 extern TSize PixelsPerMetre;
 extern TSize SecondMonitorSize;
+// Set by the application object from the screen: two monitors side by side (or one screen twice
+// as wide as high), and whether ring and line radii may go beyond the old 16-bit drawing limits.
+extern uint8_t DualMonitor;
+extern uint8_t OsIsNT;
 extern uint8_t AisEnabled;
 extern int RadarSourcePorts[2];
 extern std::atomic<int> NavPort, GpsPort, AisPort, RadarPort;
@@ -134,6 +138,8 @@ extern int TideState;
 // ---- View state shared by the chart window, its timer and mouse, and the shell ----
 extern uint8_t ViewSettled;        // 0 after every change of view until the timer's next half tick
 extern uint8_t View3DReady;
+extern uint8_t View3DOn;           // the 3D viewer follows the chart
+extern float AppliedRadarRange;    // radar range the view was last set to; -1 set again, 0 none
 extern uint8_t CourseUp;
 extern uint8_t PlottingScreen;
 extern uint8_t ChartBackground2D;

@@ -34,17 +34,11 @@
 #include "shell/MdiClient.h"
 #include "shell/Palette.h"
 
-uint8_t DualMonitor;
-uint8_t OsIsNT;
-uint8_t View3DOn;
-float AppliedRadarRange = -1;
 chart::TCm93Dictionary* ChartDictionary;
 chart::TPresLib* PresLib;
 chart::TCm93Db* ChartDb;
 const chart::HosEntry* HostTableValue;
 int RecentreRequest;
-
-bool RadarModeOn() { return RadarMode.load() != 0; }
 
 namespace {
 KavlonApp* instance = nullptr;
@@ -55,6 +49,7 @@ KavlonApp* KavlonApp::Instance() { return instance; }
 
 KavlonApp::KavlonApp() : ui::Application(WindowTitle) {
   instance = this;
+  SetAppBars(this);
   resources::RegisterAll();
   LoadPaletteFile(ProgramFolder);
   const ui::ScreenInfo screen = ui::GetScreenInfo();
@@ -118,6 +113,7 @@ KavlonApp::~KavlonApp() {
   ChartDictionary = nullptr;
   if (LinkLibrary) os::FreeLibrary(LinkLibrary);
   if (TideState != 0) TD_DoneTides();
+  if (AppBars() == this) SetAppBars(nullptr);
   if (instance == this) instance = nullptr;
 }
 
@@ -246,6 +242,33 @@ void KavlonApp::RebuildToolBar(int scheme) {
 
 ui::ButtonGadget* KavlonApp::ToolBarButton(int id) const {
   return ToolBar ? dynamic_cast<ui::ButtonGadget*>(ToolBar->GadgetWithId(id)) : nullptr;
+}
+
+void KavlonApp::ShowCursorPosition(double latitude, double longitude) {
+  if (CursorLatGadget) CursorLatGadget->SetValue(latitude);
+  if (CursorLonGadget) CursorLonGadget->SetValue(longitude);
+}
+
+void KavlonApp::ShowOwnPosition(double latitude, double longitude) {
+  if (OwnLatGadget) OwnLatGadget->SetValue(latitude);
+  if (OwnLonGadget) OwnLonGadget->SetValue(longitude);
+}
+
+void KavlonApp::ShowChartScale(double scale) {
+  if (ScaleGadget) ScaleGadget->SetScale(scale);
+}
+
+void KavlonApp::ShowZoomText(const char* text) {
+  if (ZoomGadget) ZoomGadget->SetText(text ? text : "");
+}
+
+void KavlonApp::RefreshGpsGadget() {
+  if (GpsGadget) GpsGadget->Refresh();
+}
+
+void KavlonApp::RefreshInfoGadgets() {
+  for (TInfoGadget* g : {GpsGadget, TripTimeGadget, TripDistanceGadget, TrackGadget})
+    if (g) g->Refresh();
 }
 
 void KavlonApp::CmAuto() {

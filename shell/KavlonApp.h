@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "chartwin/AppBars.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlBar.h"
 
@@ -16,17 +17,14 @@ class TCoordGadget;
 class TInfoGadget;
 
 // Set by the constructor.
-extern uint8_t DualMonitor;
-extern uint8_t OsIsNT;
-extern uint8_t View3DOn;
-extern float AppliedRadarRange;
 extern chart::TCm93Dictionary* ChartDictionary;
 extern chart::TPresLib* PresLib;
 extern chart::TCm93Db* ChartDb;
 extern const chart::HosEntry* HostTableValue;
-bool RadarModeOn();
 
-class KavlonApp : public ui::Application {
+// The application owns the tool bar and the status bar and lends them to the chart window
+// and the dialogs through TAppBars, installed while it exists.
+class KavlonApp : public ui::Application, public TAppBars {
  public:
   KavlonApp();
   ~KavlonApp() override;
@@ -40,9 +38,14 @@ class KavlonApp : public ui::Application {
   void EvMouseMove(unsigned modKeys, ui::Point p) override;
   void CreateToolBar();
   void BuildToolBarGadgets(int scheme);
-  void RebuildToolBar(int scheme);
-  // A button of the tool bar by command id; null when it is not on the bar.
-  ui::ButtonGadget* ToolBarButton(int id) const;
+  void RebuildToolBar(int scheme) override;
+  ui::ButtonGadget* ToolBarButton(int id) const override;
+  void ShowCursorPosition(double latitude, double longitude) override;
+  void ShowOwnPosition(double latitude, double longitude) override;
+  void ShowChartScale(double scale) override;
+  void ShowZoomText(const char* text) override;
+  void RefreshGpsGadget() override;
+  void RefreshInfoGadgets() override;
 
   void CmAuto();
   void CmCourseUp();

@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "navio/NavRecords.h"
+#include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"

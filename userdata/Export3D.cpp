@@ -14,7 +14,6 @@
 #include "platform/chart/Query.h"
 #include "platform/isam/Isam.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "userdata/Database.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
