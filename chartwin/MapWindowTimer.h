@@ -11,6 +11,7 @@
 // tick. Under a modal loop the timer keeps running, so a tick may run inside another one.
 #include <cstdint>
 
+#include "chartwin/TimerClock.h"
 #include "platform/chart/GeoTypes.h"
 
 class TMapWindow;
@@ -79,7 +80,6 @@ int TrackPointSpacing(double courseChange, bool dense, bool fixed);
 
 // ---- Half tick ----
 void TimerHalfTickCounters(TMapWindow& w);
-void TimerClock();
 void TimerDailyLog();
 void TimerCycleChecks();
 void TimerNoGps(TMapWindow& w);

@@ -14,7 +14,6 @@
 #include "navio/SerialPorts.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/Geodesy.h"
-#include "platform/os/Clock.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/WindowRegistry.h"
 #include "platform/ui/ControlBar.h"
@@ -203,12 +202,6 @@ void TimerHalfTickCounters(TMapWindow& w) {
   ++NmeaOutputCounter;
   AlarmCycle = AlarmActive ? AlarmCycle + 1 : 0;
   if (IdleCounter >= 0) ++IdleCounter;
-}
-
-void TimerClock() {
-  NowTime = os::NowTime();
-  NowTm = os::NowTm(NowTime);
-  if (NowTm.tm_year > 99) NowTm.tm_year -= 100;  // two-digit years for every printed date
 }
 
 void TimerDailyLog() {

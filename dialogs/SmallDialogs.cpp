@@ -5,6 +5,7 @@
 
 #include "platform/os/Quit.h"
 #include "shell/GlobalServices.h"
+#include "shell/SwitchOff.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 

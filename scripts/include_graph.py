@@ -17,6 +17,7 @@ in CI.
 
 import argparse
 import os
+import signal
 import re
 import sys
 from collections import defaultdict
@@ -125,13 +126,43 @@ def tarjan(nodes, edges):
     return out
 
 
+def print_path(start, goal, edges, key):
+    """Breadth-first over units, printing the file edge taken at each step."""
+    by_unit = defaultdict(list)
+    for f, targets in edges.items():
+        for t in targets:
+            if key(f) != key(t):
+                by_unit[key(f)].append((f, t))
+    came = {start: None}
+    queue = [start]
+    while queue:
+        u = queue.pop(0)
+        if u == goal:
+            steps = []
+            while came[u]:
+                f, t = came[u]
+                steps.append(f"{f} -> {t}")
+                u = key(f)
+            print("\n".join(reversed(steps)) if steps else f"{start} is {goal}")
+            return 0
+        for f, t in sorted(by_unit[u]):
+            if key(t) not in came:
+                came[key(t)] = (f, t)
+                queue.append(key(t))
+    print(f"no include path from {start} to {goal}")
+    return 1
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--with-tests", action="store_true", help="also read tests/, bench/ and fuzz/")
     ap.add_argument("--files", action="store_true", help="list the file edges behind each upward folder edge")
     ap.add_argument("--by-file", action="store_true",
                     help="circles over single files instead of header+source units")
+    ap.add_argument("--path", nargs=2, metavar=("FROM", "TO"),
+                    help="print one shortest include path between two units (e.g. navio/SerialPorts shell/StartupSettings)")
     args = ap.parse_args()
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 
     dirs = PROGRAM_DIRS + (EXTRA_DIRS if args.with_tests else [])
     files = collect(dirs)
@@ -144,6 +175,8 @@ def main():
             if key(f) != key(t):
                 unit_edges[key(f)].add(key(t))
     units = {key(f) for f in files}
+    if args.path:
+        return print_path(args.path[0], args.path[1], edges, key)
     circles = [c for c in tarjan(units, unit_edges) if len(c) > 1]
     circles.sort(key=len, reverse=True)
 

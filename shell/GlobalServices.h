@@ -1,7 +1,8 @@
 #pragma once
 // The small shell services that many parts of the program call: the status-bar message
-// line, minimising and maximising the main window, the one fatal-error path and switching
-// the machine off.
+// line, minimising and maximising the main window and the one fatal-error path. Each sends to
+// what the application installed, so this unit needs nothing of the subsystems that call it
+// (switching off, which does, is in shell/SwitchOff.h).
 #include <functional>
 #include <string>
 
@@ -30,13 +31,3 @@ void SetMainWindowShowHandler(std::function<void(MainWindowShow)> handler);
 // thread it only shows the box: no loop reads that thread's quit request.
 void FatalError(const char* text);
 inline constexpr int kFatalErrorExitCode = 1;
-
-// Stops the serial threads, closes the stop event and asks for the power-off. Returns
-// non-zero when it was accepted. When refused, says so and opens the ports again so that
-// the plotter goes on working.
-int ShutdownWindows();
-
-// SIGTERM and SIGINT end the program in the order the switch-off dialog's save path does.
-void InstallTerminationHandling();
-// What a termination request does on the GUI thread.
-void EndProgramInOrder();

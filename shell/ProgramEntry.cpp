@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/StartupSettings.h"
+#include "shell/SwitchOff.h"
 
 namespace {
 

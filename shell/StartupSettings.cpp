@@ -15,7 +15,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Profile.h"
 #include "platform/os/WindowRegistry.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/TimerClock.h"
 #include "navio/SerialPorts.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"

@@ -12,6 +12,7 @@
 #include "platform/os/Shutdown.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
+#include "shell/SwitchOff.h"
 #include "navio/SerialPorts.h"
 #include "platform/isam/Isam.h"
 #include "platform/serial/FakePort.h"
