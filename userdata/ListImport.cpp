@@ -13,10 +13,10 @@
 #include "platform/os/MessageBox.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "userdata/Backup.h"
 #include "userdata/BackupFiles.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
+#include "userdata/TransferStore.h"
 
 namespace {
 
