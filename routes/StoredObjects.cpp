@@ -108,6 +108,38 @@ void CopyName(char* out, size_t size, const TObjectRecord& h) {
   std::snprintf(out, size, "%s", n.c_str());
 }
 
+// What a hit on a track, route or line picks, on one of its points or one of its legs alike:
+// the object becomes the selected, the followed or the condemned one. False for the select
+// codes and for codes that pick nothing; the caller decides those itself.
+bool TakeObjectHit(int code, int id, const TObjectRecord& header) {
+  switch (code) {
+    case 201:
+      ObjectPicked = 1;
+      SelectedTrackId = id;
+      SelectedTrackColour = static_cast<uint8_t>(header.Colour);
+      return true;
+    case 202:
+      ObjectPicked = 1;
+      ActiveRouteId = id;
+      if (RouteEditState < 2) RouteAppended = RoutePointCount > 0 ? 1 : 0;
+      if (RouteAppended) {
+        CopyName(RouteComment, sizeof RouteComment, header);
+      } else {
+        CopyName(RouteName, sizeof RouteName, header);
+        RouteComment[0] = '\0';
+      }
+      return true;
+    case 203:
+      if (id != SelectedLineId) SelectedLineColour = static_cast<uint8_t>(header.Colour);
+      SelectedLineId = id;
+      ObjectPicked = 1;
+      return true;
+    case 301: TrackDeleteHit = 1; return true;
+    case 303: LineDeleteHit = 1; return true;
+    default: return false;
+  }
+}
+
 // The mark left where an object was deleted; without a quick chart the next paint shows it.
 void MarkDeleted(ui::DC* dc, chart::Point at) {
   if (ChartBand < 4) {
@@ -406,48 +438,27 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
           if (code == 201) SelectedTrackColour = static_cast<uint8_t>(header.Colour);
           if (pickDistance <= HitRadius) {
             bool picked = true;
-            switch (code) {
-              case 201:
-                ObjectPicked = 1;
-                SelectedTrackId = id;
-                SelectedTrackColour = static_cast<uint8_t>(header.Colour);
-                break;
-              case 202:
-                ObjectPicked = 1;
-                ActiveRouteId = id;
-                HitLegIndex = batch * kBatchEntries + i;
-                if (RouteEditState < 2) RouteAppended = RoutePointCount > 0 ? 1 : 0;
-                if (RouteAppended) {
-                  CopyName(RouteComment, sizeof RouteComment, header);
-                } else {
-                  CopyName(RouteName, sizeof RouteName, header);
-                  RouteComment[0] = '\0';
-                }
-                break;
-              case 203:
-                if (id != SelectedLineId) SelectedLineColour = static_cast<uint8_t>(header.Colour);
-                SelectedLineId = id;
-                HitLegIndex = batch * kBatchEntries + i;
-                ObjectPicked = 1;
-                break;
-              case 301: TrackDeleteHit = 1; break;
-              case 303: LineDeleteHit = 1; break;
-              case 401: case 402: case 403:
-                if (pickedHere) break;
-                if (code == 402 && !HitRouteWaypoint(cursor.x, cursor.y)) {
-                  picked = false;
-                  objectEnded = true;
+            // Routes and lines keep the index of the point hit, as a leg hit keeps its first one.
+            if (code == 202 || code == 203) HitLegIndex = batch * kBatchEntries + i;
+            if (!TakeObjectHit(code, id, header)) {
+              switch (code) {
+                case 401: case 402: case 403:
+                  if (pickedHere) break;
+                  if (code == 402 && !HitRouteWaypoint(cursor.x, cursor.y)) {
+                    picked = false;
+                    objectEnded = true;
+                    break;
+                  }
+                  SelectedObject = header;
+                  // On the followed route the hit row is the waypoint to show: a reversed route,
+                  // the ship's position put in front or an appended route number their rows
+                  // otherwise than the stored points.
+                  if (code != 402) PickedPointIndex = batch * kBatchEntries + i;
+                  ObjectPicked = 1;
+                  pickedHere = true;
                   break;
-                }
-                SelectedObject = header;
-                // On the followed route the hit row is the waypoint to show: a reversed route,
-                // the ship's position put in front or an appended route number their rows
-                // otherwise than the stored points.
-                if (code != 402) PickedPointIndex = batch * kBatchEntries + i;
-                ObjectPicked = 1;
-                pickedHere = true;
-                break;
-              default: picked = false; break;
+                default: picked = false; break;
+              }
             }
             if (picked) {
               PickDone = 1;
@@ -529,40 +540,14 @@ void DbaseWin::DrawObject(ui::DC* dc, int code, int id) {
       if (std::trunc(std::fabs(D * std::sin(b - a))) > HitRadius || D >= L || AngleBetween(a, b) >= 0.4) continue;
       HitLegIndex = p.index;
       LegPicked = 1;
-      switch (code) {
-        case 201:
-          ObjectPicked = 1;
-          SelectedTrackId = id;
-          SelectedTrackColour = static_cast<uint8_t>(header.Colour);
-          break;
-        case 202:
-          ObjectPicked = 1;
-          ActiveRouteId = id;
-          if (RouteEditState < 2) RouteAppended = RoutePointCount > 0 ? 1 : 0;
-          if (RouteAppended) {
-            CopyName(RouteComment, sizeof RouteComment, header);
-          } else {
-            CopyName(RouteName, sizeof RouteName, header);
-            RouteComment[0] = '\0';
-          }
-          break;
-        case 203:
-          if (id != SelectedLineId) SelectedLineColour = static_cast<uint8_t>(header.Colour);
-          SelectedLineId = id;
-          ObjectPicked = 1;
-          break;
-        case 301: TrackDeleteHit = 1; break;
-        case 303: LineDeleteHit = 1; break;
-        default: {  // the select codes
-          SelectedObject = header;
-          // A leg of the followed route is shown by the row it starts from in the route's
-          // direction, found by its place on the screen (the rows need not follow the points).
-          const TScreenPoint& start = RouteForward ? p : q;
-          if (code != 402 || !HitRouteWaypoint(start.x, start.y))
-            PickedPointIndex = p.index - (!RouteForward && type == kRoute && p.index > 0 ? 1 : 0);
-          ObjectPicked = 1;
-          break;
-        }
+      if (!TakeObjectHit(code, id, header)) {  // the select codes
+        SelectedObject = header;
+        // A leg of the followed route is shown by the row it starts from in the route's
+        // direction, found by its place on the screen (the rows need not follow the points).
+        const TScreenPoint& start = RouteForward ? p : q;
+        if (code != 402 || !HitRouteWaypoint(start.x, start.y))
+          PickedPointIndex = p.index - (!RouteForward && type == kRoute && p.index > 0 ? 1 : 0);
+        ObjectPicked = 1;
       }
       PickDone = 1;
       objectEnded = true;

@@ -235,6 +235,67 @@ TEST_F(Walk, LegHitNeedsTheCursorBesideTheLegAndBetweenItsEnds) {
   }
 }
 
+// A point and a leg of the same track, route or line pick it alike; only the index kept and
+// whether a leg was taken tell the two apart.
+TEST_F(Walk, APointHitAndALegHitPickTheObjectAlike) {
+  struct Case {
+    int code;
+    uint16_t type;
+    bool onLeg;
+    int32_t hitIndex;   // HitLegIndex afterwards (-1: left as it was)
+  };
+  const Case cases[] = {
+      {201, kTrack, false, -1}, {201, kTrack, true, 0},
+      {202, kRoute, false, 1},  {202, kRoute, true, 0},
+      {203, kLine, false, 1},   {203, kLine, true, 0},
+      {301, kTrack, false, -1}, {301, kTrack, true, 0},
+      {303, kLine, false, -1},  {303, kLine, true, 0},
+  };
+  int id = 60;
+  for (const Case& c : cases) {
+    ++id;
+    SCOPED_TRACE(::testing::Message() << c.code << (c.onLeg ? " leg" : " point"));
+    TObjectRecord h;
+    for (int rc = isam::FRSREC(kIdKeyTypeId, &h); rc == isam::kOk; rc = isam::NXTREC(kIdKeyTypeId, &h))
+      db->DeleteObject(h.Type, h.Id);
+    StoreObject(c.type, id, {{200, 300}, {300, 300}, {400, 300}}, 3, "Leia", 0, 5);
+    SelectedTrackId = SelectedLineId = 0;
+    SelectedTrackColour = SelectedLineColour = 0;
+    // A route's legs are taken only on the followed route (or one appended to it).
+    ActiveRouteId = c.type == kRoute ? id : 0;
+    RouteName[0] = RouteComment[0] = '\0';
+    ObjectPicked = LegPicked = PickDone = 0;
+    HitLegIndex = -1;
+    CursorAt(c.onLeg ? Pixel{250, 303} : Pixel{301, 302});
+    db->ForEachObject(c.code >= 300 ? dc.get() : nullptr, c.code);
+    EXPECT_EQ(PickDone, 1);
+    EXPECT_EQ(LegPicked, c.onLeg ? 1 : 0);
+    EXPECT_EQ(HitLegIndex, c.hitIndex);
+    switch (c.code) {
+      case 201:
+        EXPECT_EQ(SelectedTrackId, id);
+        EXPECT_EQ(SelectedTrackColour, 3);
+        break;
+      case 202:
+        EXPECT_EQ(ActiveRouteId, id);
+        EXPECT_STREQ(RouteName, "Leia");
+        EXPECT_STREQ(RouteComment, "");
+        break;
+      case 203:
+        EXPECT_EQ(SelectedLineId, id);
+        EXPECT_EQ(SelectedLineColour, 3);
+        break;
+      default:   // the delete picks remove the object with its points
+        EXPECT_FALSE(HasObject(c.type, id));
+        EXPECT_EQ(PointsOf(id), 0);
+        break;
+    }
+    if (c.code < 300) {
+      EXPECT_EQ(ObjectPicked, 1);
+    }
+  }
+}
+
 TEST_F(Walk, PointHitPicksTheNearestTrackAndDeleteRemovesIt) {
   StoreObject(kTrack, 20, {{100, 100}, {150, 100}, {200, 100}}, 3, "", 0, 4);
   StoreObject(kTrack, 21, {{100, 400}, {150, 400}}, 2, "", 0, 4);
