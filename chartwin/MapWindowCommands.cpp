@@ -31,7 +31,6 @@
 #include "userdata/Backup.h"
 #include "userdata/SetupRecord.h"
 
-uint8_t HideObjectsRequest;
 uint8_t InfoCommandEnabled;
 
 namespace {

@@ -3,9 +3,10 @@
 // share.
 #include <cstdint>
 
+#include "dialogs/ObjectDialogRequests.h"
+
 class TMapWindow;
 
-extern uint8_t HideObjectsRequest;   // the dialog's hide button was pressed; taken when it returns
 extern uint8_t InfoCommandEnabled;   // the object-info command may be used (its enabler decides)
 
 // The modal dialogs of the track, symbols and lines commands.

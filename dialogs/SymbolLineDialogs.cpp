@@ -4,10 +4,10 @@
 #include <string>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowCommands.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
+#include "dialogs/ObjectDialogRequests.h"
 #include "dialogs/SelectionDialog.h"
 #include "dialogs/TrackDialog.h"
 #include "platform/ui/Cursor.h"

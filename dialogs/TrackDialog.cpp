@@ -5,9 +5,9 @@
 #include <string>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowCommands.h"
 #include "chartwin/MapWindowTimer.h"
 #include "dialogs/ColourHelpers.h"
+#include "dialogs/ObjectDialogRequests.h"
 #include "dialogs/SelectionDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
@@ -19,6 +19,8 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+
+uint8_t HideObjectsRequest;
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 
 ui::Window* MainWindowHandle;
 

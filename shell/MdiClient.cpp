@@ -1,12 +1,12 @@
 #include "shell/MdiClient.h"
 
+#include "chartwin/AppBars.h"
 #include "chartwin/MapWindow.h"
 #include "navio/ParserLinks.h"
 #include "platform/chart/BandScales.h"
 #include "platform/ui/SysColors.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
-#include "shell/KavlonApp.h"
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
 
@@ -69,11 +69,7 @@ void KavlonMDIClient::SetupWindow() {
 void KavlonMDIClient::CmChartBand(int id) {
   if (id < 110 || id > 117) return;
   const int level = id - 110;
-  if (KavlonApp* app = KavlonApp::Instance()) {
-    for (int b = 110; b <= 117; ++b)
-      if (ui::ButtonGadget* g = app->ToolBarButton(b))
-        g->SetButtonState(b == id ? ui::ButtonGadget::Down : ui::ButtonGadget::Up);
-  }
+  for (int b = 110; b <= 117; ++b) SetToolBarButtonDown(b, b == id);
   ChartBand = level < 7 ? level + 1 : 0;
   if (AutoLevelHold > 0) --AutoLevelHold;
   if (AutoLevelCounter > -1240) {
@@ -108,7 +104,7 @@ void KavlonMDIClient::CmColourScheme(int id) {
   ui::SetSysColors(10, kSchemeElements, kSchemeColours[scheme]);
   SetPaletteScheme(scheme);
   if (fromCommand)
-    if (KavlonApp* app = KavlonApp::Instance()) app->RebuildToolBar(scheme);
+    if (TAppBars* bars = AppBars()) bars->RebuildToolBar(scheme);
   if (ChartWindow) {
     ChartWindow->DeletePens();
     ChartWindow->CreatePens();
