@@ -9,7 +9,6 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "routes/OwnShipOverlay.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
 

@@ -45,7 +45,6 @@
 #include "userdata/Database.h"
 #include "userdata/TrackRecording.h"
 #include "routes/RoutePoints.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 

@@ -29,7 +29,6 @@
 #include "platform/os/WindowRegistry.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 #include "userdata/SeabedGrid.h"

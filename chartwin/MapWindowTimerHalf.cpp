@@ -32,7 +32,6 @@
 #include "platform/ui/Resources.h"
 #include "routes/RoutePoints.h"
 #include "routes/TargetOverlays.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/Export3D.h"
 #include "userdata/NavLogs.h"

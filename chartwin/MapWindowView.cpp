@@ -8,7 +8,6 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/ViewRotation.h"
 #include "platform/chart/BandScales.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"

@@ -22,11 +22,11 @@
 #include "platform/ui/SysColors.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
-#include "shell/Gadgets.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TextFormats.h"
 
 TInfoBarLayout InfoBarLayout;
 uint8_t TopBarsReplace = 0, BottomBarsReplace = 0, WaypointBarReplace = 0, EtaBarReplace = 0;

@@ -16,10 +16,10 @@
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
+#include "userdata/TextFormats.h"
 #include "userdata/TrackRecording.h"
 
 uint8_t ChartInfoRequested = 0;

@@ -12,10 +12,10 @@
 #include "dialogs/TextHelpers.h"
 #include "platform/chart/Geodesy.h"
 #include "routes/TargetOverlays.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
+#include "userdata/TextFormats.h"
 
 int32_t ShownTarget = -1;
 uint8_t TargetDlgAtLeft = 0;

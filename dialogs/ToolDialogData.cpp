@@ -20,11 +20,11 @@
 #include "platform/os/Volume.h"
 #include "routes/RoutePoints.h"
 #include "routes/ShapeEditing.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/SeabedWalk.h"
+#include "userdata/TextFormats.h"
 
 TCopyRequest CopyRequest{};
 

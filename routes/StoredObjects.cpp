@@ -22,13 +22,13 @@
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
 #include "userdata/NavLogs.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TextFormats.h"
 #include "userdata/TrackRecording.h"
 
 StoredObjectWindow& StoredObjectWindowInUse();

@@ -17,11 +17,11 @@
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TextFormats.h"
 
 StoredObjectWindow& StoredObjectWindowInUse();
 

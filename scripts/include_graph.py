@@ -24,17 +24,19 @@ from collections import defaultdict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Bottom first. A folder may include only folders at its own level or below. The platform layers
-# have their own order: ui draws with chart-free device contexts, chart stands on os only, etc. They
-# are checked as one level here; the subsystems are the point.
+# Bottom first. A folder may include only folders at its own level or below. The layers in place
+# of the platform count as one level here; the subsystems are the point. Above them: the serial
+# and NMEA code, the user database on its records, the overlays and editing modes (which reach
+# the chart window through interfaces of their own, such as StoredObjectWindow), the chart window
+# that hosts them, the dialogs opened on it, and the application on top.
 LAYERS = [
     ["platform/os", "platform/serial", "platform/isam", "platform/zip", "platform/tides",
      "platform/chart", "platform/ui", "companions"],
     ["resources"],
     ["navio"],
     ["userdata"],
-    ["chartwin"],
     ["routes"],
+    ["chartwin"],
     ["dialogs"],
     ["shell"],
 ]
@@ -181,8 +183,15 @@ def main():
     circles.sort(key=len, reverse=True)
 
     print(f"{len(files)} files, {sum(len(t) for t in edges.values())} include edges")
-    print(f"\nCircles ({'files' if args.by_file else 'header+source units'}): {len(circles)}")
-    for c in circles:
+    across = [c for c in circles if len({folder_of(u) for u in c}) > 1]
+    within = [c for c in circles if len({folder_of(u) for u in c}) == 1]
+    kind = "files" if args.by_file else "header+source units"
+    print(f"\nCircles across folders ({kind}): {len(across)}")
+    for c in across:
+        folders = sorted({folder_of(u) for u in c})
+        print(f"  {len(c)} through {', '.join(folders)}: " + ", ".join(c))
+    print(f"\nCircles inside one folder ({kind}): {len(within)}")
+    for c in within:
         print(f"  {len(c)}: " + ", ".join(c))
 
     folder_edges = defaultdict(lambda: defaultdict(list))
@@ -207,6 +216,36 @@ def main():
                     parts.append(f"\n      {f} -> {t}")
         print(f"  {a}: " + " ".join(parts))
     print(f"\nUpward folder edges: {upward}")
+
+    # What each unit reached from below stands on: a unit that reaches no folder above the
+    # platform but its own is a leaf (shared state, a service with an installable sink) and closes
+    # no circle; one that reaches back to the includer's folder is part of one.
+    reach_cache = {}
+
+    def reaches(u):
+        if u not in reach_cache:
+            seen, todo = {u}, [u]
+            while todo:
+                for w in unit_edges.get(todo.pop(), ()):
+                    if w not in seen:
+                        seen.add(w)
+                        todo.append(w)
+            reach_cache[u] = {folder_of(w) for w in seen}
+        return reach_cache[u]
+
+    print("\nUnits included from a lower folder, with the subsystem folders they reach:")
+    targets = defaultdict(set)
+    for a in folder_edges:
+        for b in folder_edges[a]:
+            la, lb = level_of(a), level_of(b)
+            if la is not None and lb is not None and lb > la:
+                for f, t in folder_edges[a][b]:
+                    targets[key(t)].add(a)
+    for t in sorted(targets):
+        reached = sorted(d for d in reaches(t) if (level_of(d) or 0) > 0 and d != folder_of(t))
+        back = sorted(targets[t] & reaches(t))
+        note = f"  (circle back to {', '.join(back)})" if back else ""
+        print(f"  {t} <- {', '.join(sorted(targets[t]))}: reaches {', '.join(reached) or 'platform only'}{note}")
     return 1 if circles or upward else 0
 
 

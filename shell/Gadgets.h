@@ -1,20 +1,12 @@
 #pragma once
-// The status-bar gadgets (chart scale, cursor and own-ship coordinates, GPS state, track
-// points, trip time and distance) and the program-wide coordinate and digit-group texts.
+// The status-bar gadgets: chart scale, cursor and own-ship coordinates, GPS state, track
+// points, trip time and distance. Their texts are the program-wide ones of userdata/TextFormats.h.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/ui/ControlBar.h"
-
-// Text of an angle in 1/10000 arc-minute: "%3d° %02d.%03d %c" in Windows-1252 (° is 0xB0).
-// Returns the number of characters written.
-int FormatCoord(int32_t angle, char* text, bool isLongitude);
-// Regroups a number text in place by blanks before every third digit from the right; right-
-// aligns it in `width` characters when shorter (0: no padding). At most 31 characters.
-void GroupDigits(char* text, int width);
-// Windows-1252 bytes as UTF-8, for showing.
-std::string Cp1252ToUtf8(const std::string& bytes);
+#include "userdata/TextFormats.h"
 
 class TScaleGadget : public ui::Gadget {
  public:

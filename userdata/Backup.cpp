@@ -14,12 +14,12 @@
 #include "platform/os/Paths.h"
 #include "platform/zip/Zip.h"
 #include "routes/RoutePoints.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/BackupFiles.h"
 #include "userdata/Database.h"
 #include "userdata/ListImport.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TextFormats.h"
 
 char ZipPassword[30];
 char DataFilePath[260];

@@ -11,11 +11,11 @@
 #include "platform/chart/GeoTypes.h"
 #include "platform/isam/Isam.h"
 #include "platform/os/MessageBox.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/BackupFiles.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"
+#include "userdata/TextFormats.h"
 #include "userdata/TransferStore.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "navio/NavRecords.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
-#include "shell/Gadgets.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/SetupRecord.h"
+#include "userdata/TextFormats.h"
 
 time_t LastLogTime;
 chart::GeoPoint LastLogPosition;
