@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "chartwin/AppBars.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
 #include "platform/chart/BandScales.h"
@@ -367,6 +368,20 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
   EXPECT_EQ(ChartBand, 0);
   AutoLevelCounter = savedCounter;
   ZoomFactor = 1;
+}
+
+// The application lends its bars to the chart window from the start: a re-centre shows the
+// new position and scale in the status bar without the chart window knowing the application.
+TEST_F(ShellApp, TheChartWindowReachesTheStatusBarThroughTheInstalledBars) {
+  EXPECT_EQ(AppBars(), static_cast<TAppBars*>(app_));
+  TMapWindow* chart = Client()->ChartWindow;
+  ASSERT_NE(chart, nullptr);
+  const chart::GeoPoint saved = chart->Centre;
+  ASSERT_EQ(chart->CentreChartOn(11.25, 59.5), 1);
+  EXPECT_EQ(app_->CursorLatGadget->Text(), " 59\u00b0 30.000 N");
+  EXPECT_EQ(app_->CursorLonGadget->Text(), " 11\u00b0 15.000 E");
+  EXPECT_EQ(app_->ScaleGadget->GetScale(), chart->DisplayScale);
+  chart->CentreChartOn(chart::nrm2deg(saved.x), chart::nrm2deg(saved.y));
 }
 
 // The background choice of the switch-off dialog, the station switch and the alarm reach the
