@@ -12,7 +12,8 @@
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/SerialPorts.h"
-#include "routes/RouteFollowing.h"
+#include "routes/RouteFollowingState.h"
+#include "routes/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 

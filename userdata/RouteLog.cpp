@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "navio/ParserLinks.h"
-#include "routes/RouteFollowing.h"
+#include "routes/RouteFollowingState.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/NavLogs.h"
