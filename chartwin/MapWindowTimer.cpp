@@ -35,22 +35,6 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
-uint8_t LastLinkFixCounter = 0;
-uint8_t LastLinkTargetCounter = 0;
-int32_t GpsWatchdog = 0;
-int32_t AutoMarkInterval = 0;
-chart::GeoPoint LastAutoMarkPosition{};
-double LastTrackCog = 0.0;
-float FixStepDistance = 0.0f;
-chart::Point LastTrackWindowPoint{};
-chart::Point InsetOwnPoint{};
-int32_t LookAheadTolerance = 1;
-int32_t RadarLevelRequest = -1;
-chart::GeoPoint PickPoint3D{};
-uint8_t GpsLostAlarm = 0;
-uint8_t BlinkPhase = 0;
-char AppliedRadarRotation = 0;
-
 namespace chartwin {
 
 namespace {

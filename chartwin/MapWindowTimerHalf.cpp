@@ -38,19 +38,6 @@
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
-int32_t AlarmCycle = 0;
-float LastDepthShown = 0.0f;
-float LastWindShown = -1.0f;
-int32_t RouteResendCounter = 0;
-int32_t SounderResetCounter = 0;
-int32_t LightBoxCounter = 0;
-chart::Point LastPlaceMark{};
-uint8_t PickAllTracks = 0, PickAllLines = 0;
-uint8_t PhaseCounters[8] = {};
-int32_t CursorIdleCount = 0;
-int32_t CurrentCursorShape = 0;
-uint8_t InfoCursorCancel = 0;
-
 const char* const kLiabilityWarningCaption = "Ferolund V";
 const char* const kLiabilityWarningText =
     "WARNING!\n\nNO NATIONAL HYDROGRAPHIC OFFICE HAS VERIFIED THE INFORMATION\nIN THIS PRODUCT AND NONE ACCEPT "

@@ -13,7 +13,7 @@
 #include <locale.h>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"

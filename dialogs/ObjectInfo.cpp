@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/TextHelpers.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/Screen.h"

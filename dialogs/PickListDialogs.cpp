@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/TextHelpers.h"
 #include "navio/ParserLinks.h"

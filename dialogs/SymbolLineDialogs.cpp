@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/ObjectDialogRequests.h"

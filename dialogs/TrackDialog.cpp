@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/ObjectDialogRequests.h"
 #include "dialogs/SelectionDialog.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "chartwin/ChartWindowState.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "platform/ui/DC.h"

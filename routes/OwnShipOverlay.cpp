@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chartwin/ChartWindowState.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/Geodesy.h"

@@ -2,7 +2,7 @@
 // chart, in their fixed order, and the hooks through which the other layers reach the walk.
 #include "routes/StoredObjectsLayer.h"
 
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/isam/Isam.h"

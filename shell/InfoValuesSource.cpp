@@ -1,6 +1,6 @@
 #include "shell/InfoValuesSource.h"
 
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "shell/Gadgets.h"

@@ -10,6 +10,7 @@
 #include "chartwin/ChartEngineAccess.h"
 #include "dialogs/ObjectInfo.h"
 #include "chartwin/MapWindow.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "dialogs/SmallDialogs.h"
 #include "dialogs/ToolDialog.h"
 #include "navio/NmeaParser.h"
@@ -38,7 +39,6 @@ chart::TCm93Dictionary* ChartDictionary;
 chart::TPresLib* PresLib;
 chart::TCm93Db* ChartDb;
 const chart::HosEntry* HostTableValue;
-int RecentreRequest;
 
 namespace {
 KavlonApp* instance = nullptr;
