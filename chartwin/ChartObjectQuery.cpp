@@ -6,7 +6,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowCore.h"
-#include "chartwin/MapWindowMouse.h"
+#include "chartwin/MapWindowMouseState.h"
 #include "chartwin/WaitCursor.h"
 #include "platform/chart/Objects.h"
 #include "platform/chart/Query.h"

@@ -344,8 +344,8 @@ void TMapWindow::PlaceEventMark() {
   if (SymbolIndex > 80) {
     RedrawRequest = 1;
   } else {
-    if (ChartDC) DrawSymbolBitmap(this, ChartDC, c.x, c.y, SymbolIndex, SymbolColour);
-    if (ChartMemDC) DrawSymbolBitmap(this, ChartMemDC, c.x, c.y, SymbolIndex, SymbolColour);
+    if (ChartDC) DrawSymbolBitmap(SymbolStrip, ChartDC, c.x, c.y, SymbolIndex, SymbolColour);
+    if (ChartMemDC) DrawSymbolBitmap(SymbolStrip, ChartMemDC, c.x, c.y, SymbolIndex, SymbolColour);
   }
 }
 

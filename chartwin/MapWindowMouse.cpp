@@ -48,10 +48,6 @@
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 
-chart::Point RubberBandAnchor{};
-int32_t ChangeObjectId = 0;
-int32_t SavedLegIndexDistance = 0;
-
 namespace {
 
 constexpr double kZoomInBandLimit = 0.3;
@@ -66,14 +62,6 @@ constexpr double kVrmMinimumPixels = 17.0;
 bool Within(int a, int b, int reach) { return std::abs(a - b) <= reach; }
 
 }  // namespace
-
-namespace chartwin {
-
-chart::Point ClientToWindowPoint(const ui::Rect& client, ui::Point p) {
-  return ClientToWindow({p.x, p.y}, CentreOf({client.left, client.top, client.right, client.bottom}));
-}
-
-}  // namespace chartwin
 
 namespace {
 
@@ -276,8 +264,8 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
     return;
   }
   if (PlacingSymbols) {
-    if (ChartDC) DrawSymbolBitmap(this, ChartDC, p.x, p.y, SymbolIndex, SymbolColour);
-    if (ChartMemDC) DrawSymbolBitmap(this, ChartMemDC, p.x, p.y, SymbolIndex, SymbolColour);
+    if (ChartDC) DrawSymbolBitmap(SymbolStrip, ChartDC, p.x, p.y, SymbolIndex, SymbolColour);
+    if (ChartMemDC) DrawSymbolBitmap(SymbolStrip, ChartMemDC, p.x, p.y, SymbolIndex, SymbolColour);
     // A hand-placed symbol has no depth; the live depth that the bars and the track read stays.
     AddSymbolMark(this, SymbolIndex, SymbolColour, 0.0);
     return;

@@ -1,19 +1,6 @@
 #pragma once
-// The chart window's mouse: what a click or a move means in each mouse mode, and the state
-// the handlers hand to the timer and the painter (the cursor's window point and the last hit
-// test are shared with the stored-object walk in shell/Globals.h).
-#include <cstdint>
-
-#include "platform/chart/GeoTypes.h"
-#include "platform/ui/Gdi.h"
-
-extern chart::Point RubberBandAnchor;    // client point the rubber band to a dragged point starts at
-extern int32_t ChangeObjectId;           // symbol picked by the first click of the change mode, 0 none
-extern int32_t SavedLegIndexDistance;    // the new-leg index distance while a picked symbol moves
-
-namespace chartwin {
-
-// Window coordinates of a client pixel of a client rectangle (origin at its centre, y up).
-chart::Point ClientToWindowPoint(const ui::Rect& client, ui::Point p);
-
-}  // namespace chartwin
+// The chart window's mouse: what a click or a move means in each mouse mode. The state the
+// handlers hand to the editing modes, the timer and the painter is in MapWindowMouseState.h
+// (the cursor's window point and the last hit test are shared with the stored-object walk in
+// shell/Globals.h).
+#include "chartwin/MapWindowMouseState.h"

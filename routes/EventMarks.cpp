@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chartwin/MapWindow.h"
 #include "navio/NavRecords.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/Cursor.h"
@@ -35,10 +34,6 @@ void DrawSymbolBitmap(const ui::Bitmap* strip, ui::DC* dc, int x, int y, int sym
   dc->BitBlt(x - 8, y - 8, kSymbolCell, kSymbolCell, memory, symbol * kSymbolCell, colour * kSymbolCell,
              ui::SRCPAINT);
   memory.SelectObject(old);
-}
-
-void DrawSymbolBitmap(TMapWindow* window, ui::DC* dc, int x, int y, int symbol, int colour) {
-  if (window != nullptr) DrawSymbolBitmap(window->SymbolStrip, dc, x, y, symbol, colour);
 }
 
 void AddSymbolMark(TMapWindow* window, int key, int colour) {

@@ -24,7 +24,6 @@ constexpr int kSymbolCell = 17;
 // clears the symbol's pixels, then its colour row is ORed in. The strip is the chart window's;
 // any other colour is drawn as 1, a symbol outside the strip is not drawn.
 void DrawSymbolBitmap(const ui::Bitmap* strip, ui::DC* dc, int x, int y, int symbol, int colour);
-void DrawSymbolBitmap(TMapWindow* window, ui::DC* dc, int x, int y, int symbol, int colour);
 
 // Stores a symbol at CursorPosition: `key` is a symbol code with the colour given, or one of
 // the event keys above. A symbol that cannot be stored (one already at that very position) is

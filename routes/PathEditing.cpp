@@ -5,7 +5,7 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowMouse.h"
+#include "chartwin/MapWindowMouseState.h"
 #include "chartwin/ViewLimits.h"
 #include "dialogs/InstrumentBars.h"
 #include "navio/NavRecords.h"

@@ -6,7 +6,7 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
-#include "chartwin/MapWindowMouse.h"
+#include "chartwin/MapWindowMouseState.h"
 #include "navio/NavRecords.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/Cursor.h"
