@@ -12,7 +12,7 @@
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowChart.h"
-#include "chartwin/MapWindowTimer.h"
+#include "chartwin/MapWindowTimerState.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/Geodesy.h"

@@ -7,10 +7,11 @@
 #include "navio/NavGeo.h"
 #include "platform/chart/Geodesy.h"
 #include "navio/NavRecords.h"
-#include "navio/NmeaParser.h"
 #include "navio/TargetUpdate.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
+
+char AisPayload[kAisPayloadSize + 1];
 
 uint8_t AisSixBit(char c) {
   if (c >= '0' && c <= 'W') return static_cast<uint8_t>(c - 48);

@@ -3,6 +3,11 @@
 // 3, 18) and static data (types 5 and 24), from the six-bit payload in AisPayload.
 #include <cstdint>
 
+// The payload of the last complete !AIVDM message, six-bit characters, as the sentence parser
+// assembled it from its fragments.
+inline constexpr int kAisPayloadSize = 200;
+extern char AisPayload[kAisPayloadSize + 1];
+
 int DecodeAisMessage(int own, char channel);
 
 uint8_t AisSixBit(char c);

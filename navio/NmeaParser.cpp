@@ -24,7 +24,6 @@ std::atomic<int32_t> RadarPresence{0};
 float RadarRangeScale = 0.0f;
 char RadarRotation = 'H';
 float RadarCourseUpHeading = 0.0f;
-char AisPayload[kAisPayloadSize + 1];
 TReceivedWaypoint ReceivedWaypoints[500];
 
 void ParseTally::Add(int result) {

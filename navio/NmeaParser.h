@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int kAisPayloadSize = 200;
+#include "navio/AisDecoder.h"
 
 // Results of one block: the value of the last sentence that produced one (the block's
 // result) and how many of each kind it produced, so that none is lost to a later one.
@@ -36,7 +36,6 @@ extern std::atomic<int32_t> RadarPresence;
 extern float RadarRangeScale;
 extern char RadarRotation;
 extern float RadarCourseUpHeading;
-extern char AisPayload[kAisPayloadSize + 1];
 
 // Waypoints received by WPL, kept apart from the active route until an RTE takes them.
 struct TReceivedWaypoint {
