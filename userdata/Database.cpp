@@ -188,6 +188,29 @@ DbaseWin::~DbaseWin() {
 
 void DbaseWin::SetupWindow() { TheDatabase = this; }
 
+void DbaseWin::LoadSetup() {
+  // Bytes a short stored record does not reach read as zero.
+  std::memset(reinterpret_cast<uint8_t*>(&SetupBuffer) + offsetof(TSetupResource, RingIndex), 0,
+              sizeof SetupBuffer - offsetof(TSetupResource, RingIndex));
+  int result = isam::GETRES(kIdFile, "Setup", &SetupBuffer, kSetupRecordSize, isam::kResourceByName);
+  // Defaults belong to a record that was never written: missing, or all zero after its header.
+  bool fresh = result != isam::kOk || SetupBodyIsEmpty(SetupBuffer);
+  if (result != isam::kOk) PrepareSetupHeader();
+  UnpackSetup(fresh, chartMaxDepth_);
+}
+
+void DbaseWin::SaveSetup() {
+  PrepareSetupHeader();
+  PackSetup(chartMaxDepth_);
+  int result = isam::UPDRES(kIdFile, &SetupBuffer, kSetupRecordSize);
+  // A lost resource is written anew rather than the settings being dropped.
+  if (result == isam::kResourceNotFound) result = isam::ADDRES(kIdFile, &SetupBuffer, kSetupRecordSize);
+  if (result != isam::kOk) {
+    DbError = static_cast<int16_t>(result);
+    DbErrorBox(nullptr, "Update Resource");
+  }
+}
+
 void DbaseWin::RebuildAll() {
   struct Step {
     isam::FileDefinition definition;

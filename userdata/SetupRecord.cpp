@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "shell/Globals.h"
-#include "userdata/Database.h"
 
 // Aligned so that the flag words, reached through member pointers, are read aligned.
 alignas(4) TSetupResource SetupBuffer;
@@ -130,11 +129,6 @@ int32_t ToStoreUnits(double degrees) {
 
 uint16_t ToWord(double v) { return static_cast<uint16_t>(std::clamp(std::trunc(v), 0.0, 65535.0)); }
 
-bool BodyIsEmpty(const TSetupResource& r) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
-  return std::all_of(bytes + offsetof(TSetupResource, RingIndex), bytes + sizeof r, [](uint8_t b) { return b == 0; });
-}
-
 void ApplyDefaults(TSetupResource& r) {
   r.FlagsA = kDefaultFlagsA;
   r.FlagsB = kDefaultFlagsB;
@@ -152,6 +146,11 @@ void ApplyDefaults(TSetupResource& r) {
 }
 
 }  // namespace
+
+bool SetupBodyIsEmpty(const TSetupResource& r) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
+  return std::all_of(bytes + offsetof(TSetupResource, RingIndex), bytes + sizeof r, [](uint8_t b) { return b == 0; });
+}
 
 void PrepareSetupHeader() {
   SetupBuffer.ResourceType = kSetupResourceType;
@@ -288,27 +287,4 @@ void PackSetup(const double* maxDepth) {
   r.FlagsF = SaveModePair(r.FlagsF, 4, LightSectorsMode);
   r.FlagsF = SaveModePair(r.FlagsF, 6, LaneDisplayMode);
   r.FlagsH = WithBit(WithBit(r.FlagsH, 4, SurveyFieldMode != 0), 5, SurveySailingMode != 0);
-}
-
-void DbaseWin::LoadSetup() {
-  // Bytes a short stored record does not reach read as zero.
-  std::memset(reinterpret_cast<uint8_t*>(&SetupBuffer) + offsetof(TSetupResource, RingIndex), 0,
-              sizeof SetupBuffer - offsetof(TSetupResource, RingIndex));
-  int result = isam::GETRES(kIdFile, "Setup", &SetupBuffer, kSetupRecordSize, isam::kResourceByName);
-  // Defaults belong to a record that was never written: missing, or all zero after its header.
-  bool fresh = result != isam::kOk || BodyIsEmpty(SetupBuffer);
-  if (result != isam::kOk) PrepareSetupHeader();
-  UnpackSetup(fresh, chartMaxDepth_);
-}
-
-void DbaseWin::SaveSetup() {
-  PrepareSetupHeader();
-  PackSetup(chartMaxDepth_);
-  int result = isam::UPDRES(kIdFile, &SetupBuffer, kSetupRecordSize);
-  // A lost resource is written anew rather than the settings being dropped.
-  if (result == isam::kResourceNotFound) result = isam::ADDRES(kIdFile, &SetupBuffer, kSetupRecordSize);
-  if (result != isam::kOk) {
-    DbError = static_cast<int16_t>(result);
-    DbErrorBox(nullptr, "Update Resource");
-  }
 }

@@ -194,3 +194,5 @@ constexpr uint16_t kDefaultFlagsA = 90, kDefaultFlagsB = 111, kDefaultFlagsC = 2
 // chart window's "max." depth (null: not kept).
 void UnpackSetup(bool fresh, double* maxDepth);
 void PackSetup(const double* maxDepth);
+// Whether everything after the record's header is zero: a record written but never filled.
+bool SetupBodyIsEmpty(const TSetupResource& r);
