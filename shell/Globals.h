@@ -139,7 +139,7 @@ extern int TideState;
 extern uint8_t ViewSettled;        // 0 after every change of view until the timer's next half tick
 extern uint8_t View3DReady;
 extern uint8_t View3DOn;           // the 3D viewer follows the chart
-extern float AppliedRadarRange;    // radar range the view was last set to; -1 set again, 0 none
+extern float AppliedRadarRange;    // radar range the view was last built for; -1 build again, 0 none
 extern uint8_t CourseUp;
 extern uint8_t PlottingScreen;
 extern uint8_t ChartBackground2D;
