@@ -235,17 +235,20 @@ def main():
 
     print("\nUnits included from a lower folder, with the subsystem folders they reach:")
     targets = defaultdict(set)
+    closing = 0   # upward folder edges with at least one unit that leads back to the includer
     for a in folder_edges:
         for b in folder_edges[a]:
             la, lb = level_of(a), level_of(b)
             if la is not None and lb is not None and lb > la:
                 for f, t in folder_edges[a][b]:
                     targets[key(t)].add(a)
+                closing += any(a in reaches(key(t)) for f, t in folder_edges[a][b])
     for t in sorted(targets):
         reached = sorted(d for d in reaches(t) if (level_of(d) or 0) > 0 and d != folder_of(t))
         back = sorted(targets[t] & reaches(t))
         note = f"  (circle back to {', '.join(back)})" if back else ""
         print(f"  {t} <- {', '.join(sorted(targets[t]))}: reaches {', '.join(reached) or 'platform only'}{note}")
+    print(f"\nUpward folder edges that lead back to the includer: {closing} of {upward}")
     return 1 if circles or upward else 0
 
 
