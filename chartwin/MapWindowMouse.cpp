@@ -128,7 +128,8 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
   CursorIdleCount = 0;
 
   if (MainWindowVisible) {
-    if (TAppBars* bars = AppBars()) bars->ShowCursorPosition(chart::nrm2deg(CursorPosition.y), chart::nrm2deg(CursorPosition.x));
+    if (TAppBars* bars = AppBars())
+      bars->ShowCursorPosition(chart::nrm2deg(CursorPosition.y), chart::nrm2deg(CursorPosition.x));
     CursorPositionShown = PositionBar != nullptr;
     if (PositionBar) PositionBar->Refresh();
   }

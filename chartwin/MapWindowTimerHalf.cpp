@@ -415,7 +415,8 @@ TickStep TimerRadarRange(TMapWindow& w) {
       while (level > 0 && BandHasData[level] == 0) --level;
       w.Level = level;
     }
-    for (int id = kFirstBandButton; id < kFirstBandButton + 8; ++id) SetToolBarButtonDown(id, id - kFirstBandButton == w.Level);
+    for (int id = kFirstBandButton; id < kFirstBandButton + 8; ++id)
+      SetToolBarButtonDown(id, id - kFirstBandButton == w.Level);
     ZoomFactor = 1.0;
     w.BandScale = chart::BandScaleTable[w.Level];
     AutoLevelCounter = 1000;  // the automatic band waits

@@ -162,7 +162,8 @@ def main():
     ap.add_argument("--by-file", action="store_true",
                     help="circles over single files instead of header+source units")
     ap.add_argument("--path", nargs=2, metavar=("FROM", "TO"),
-                    help="print one shortest include path between two units (e.g. navio/SerialPorts shell/StartupSettings)")
+                    help="print one shortest include path between two units "
+                         "(e.g. navio/SerialPorts shell/StartupSettings)")
     args = ap.parse_args()
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 
