@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <filesystem>
+
 #include "chartwin/ChartEngineAccess.h"
 #include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
