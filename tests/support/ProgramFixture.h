@@ -25,10 +25,10 @@ enum class PaletteFile {
 struct ProgramSetUp {
   const char* folderPrefix = "program";
   PaletteFile palette = PaletteFile::FourColours;
-  std::string chartRoot;               // empty: the folder "charts" in the program folder
-  std::vector<std::string> subfolders;  // made in the program folder ("log", "data", ...)
-  bool dictionaryInFolder = false;     // the dictionary folder (the backups' work files) too
-  std::function<void()> beforeCreate;  // between the main window's making and its creation
+  std::string chartRoot{};                // empty: the folder "charts" in the program folder
+  std::vector<std::string> subfolders{};  // made in the program folder ("log", "data", ...)
+  bool dictionaryInFolder = false;        // the dictionary folder (the backups' work files) too
+  std::function<void()> beforeCreate{};   // between the main window's making and its creation
 };
 
 class Program {
