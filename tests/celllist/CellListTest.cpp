@@ -2,7 +2,6 @@
 // short files, and the outlines drawn on the chart.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "platform/ui/Gdi.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/os/TempDir.h"
+#include "tests/support/GuiEnvironment.h"
 
 namespace {
 
@@ -277,14 +277,6 @@ class TestChart : public TMapWindowChart {
 
 class CellLimitsDrawing : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QGuiApplication::instance()) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-  }
-  static void TearDownTestSuite() { app_.reset(); }
-
   void SetUp() override {
     keptScale_ = MainView.ViewTransformScale;
     keptCentre_ = MainView.ViewTransformCentre;
@@ -345,10 +337,6 @@ class CellLimitsDrawing : public ::testing::Test {
  private:
   double keptScale_ = 0;
   chart::GeoPoint keptCentre_{};
-  static inline int argc_ = 1;
-  static inline char name_[] = "celllist_tests";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
 };
 
 TEST_F(CellLimitsDrawing, CellsOfTheLevelAreOutlinedWithinTheGrownViewAndNamed) {

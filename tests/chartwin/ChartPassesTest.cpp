@@ -1,7 +1,6 @@
 // The chart passes over the real NOAA cell (skipped when the shared data is absent).
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "platform/chart/PresLib.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
+#include "tests/support/GuiEnvironment.h"
 
 namespace {
 
@@ -42,11 +42,6 @@ class TestChart : public TMapWindowChart {
 class ChartPasses : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Labels and soundings are set in fonts, which need an application object.
-    if (!QGuiApplication::instance()) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
     const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
     if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) return;
     char tmpl[] = "/tmp/chartwin-cacheXXXXXX";
@@ -64,7 +59,6 @@ class ChartPasses : public ::testing::Test {
     dict_.reset();
     if (!cache_.empty()) fs::remove_all(cache_);
     chart::SetChartCacheFolder("");
-    app_.reset();
   }
   void SetUp() override {
     if (!db_) GTEST_SKIP() << "no NOAA cell in the shared data";
@@ -101,10 +95,6 @@ class ChartPasses : public ::testing::Test {
     return n;
   }
 
-  static inline int argc_ = 1;
-  static inline char name_[] = "chartwin_tests";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
   static inline std::string cache_;
   static inline std::unique_ptr<chart::TCm93Dictionary> dict_;
   static inline std::unique_ptr<chart::TCm93Db> db_;

@@ -2,7 +2,6 @@
 // 499 of them animates none rather than overrun the 500 records, one with 498 animates all.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "tests/chartdraw/S57Fixture.h"
+#include "tests/support/GuiEnvironment.h"
 
 namespace {
 
@@ -83,14 +83,6 @@ int ScanWithLights(int count) {
 }
 
 TEST(LightScanLimit, AViewWith499FlashingLightsAnimatesNone) {
-  int argc = 1;
-  char name[] = "chartwin_tests";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (!QGuiApplication::instance()) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
   EXPECT_EQ(ScanWithLights(498), 498);
   EXPECT_EQ(ScanWithLights(499), 0) << "the table is abandoned, not overrun";
 }
