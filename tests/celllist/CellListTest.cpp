@@ -25,6 +25,7 @@
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/os/TempDir.h"
 #include "tests/support/GuiEnvironment.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -278,8 +279,7 @@ class TestChart : public TMapWindowChart {
 class CellLimitsDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    keptScale_ = MainView.ViewTransformScale;
-    keptCentre_ = MainView.ViewTransformCentre;
+    views_.Keep();
     chart::LoadHostTable();
     chart_.Level = 3;
     chart_.DisplayScale = chart::DisplayScaleTable[3];
@@ -294,11 +294,7 @@ class CellLimitsDrawing : public ::testing::Test {
                                         {},
                                         {{9.93, 59.01, 9.932, 59.011, 12, 0, "NO6TINY1"}}}));
   }
-  void TearDown() override {
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = keptScale_;
-    MainView.ViewTransformCentre = keptCentre_;
-  }
+  void TearDown() override { views_.GiveBack(); }
 
   // Draws the limits for the window rectangle (-200, -150) - (200, 150) in an 800 x 600
   // picture whose window origin is its centre.
@@ -335,8 +331,7 @@ class CellLimitsDrawing : public ::testing::Test {
   TestChart chart_;
 
  private:
-  double keptScale_ = 0;
-  chart::GeoPoint keptCentre_{};
+  testsupport::KeptViews views_;
 };
 
 TEST_F(CellLimitsDrawing, CellsOfTheLevelAreOutlinedWithinTheGrownViewAndNamed) {

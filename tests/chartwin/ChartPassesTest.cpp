@@ -23,6 +23,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "tests/support/GuiEnvironment.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ class ChartPasses : public ::testing::Test {
   }
   void SetUp() override {
     if (!db_) GTEST_SKIP() << "no NOAA cell in the shared data";
-    kept_ = {MainView.ViewTransformScale, MainView.ViewTransformCentre, InsetView.ViewTransformScale,
-             InsetView.ViewTransformCentre};
+    views_.Keep();
     chart_.settings.ClientRect = {0, 0, 1920, 1080};
     chart_.Level = 4;
     chart_.BandScale = chart::BandScaleTable[4];
@@ -76,14 +76,7 @@ class ChartPasses : public ::testing::Test {
 
   // The two views outlive every test: they go back to what the program starts with.
   void TearDown() override {
-    if (!db_) return;
-    MainView.ReleaseMap();
-    InsetView.ReleaseMap();
-    MainView.ViewTransformScale = kept_.mainScale;
-    MainView.ViewTransformCentre = kept_.mainCentre;
-    InsetView.ViewTransformScale = kept_.insetScale;
-    InsetView.ViewTransformCentre = kept_.insetCentre;
-    MainView.setAzimuth(0, 1);
+    if (db_) views_.GiveBack();
   }
 
   // Pixels of the image that differ from its first pixel's fill colour.
@@ -99,12 +92,7 @@ class ChartPasses : public ::testing::Test {
   static inline std::unique_ptr<chart::TCm93Dictionary> dict_;
   static inline std::unique_ptr<chart::TCm93Db> db_;
   static inline std::unique_ptr<chart::TPresLib> pres_;
-  struct {
-    double mainScale;
-    chart::GeoPoint mainCentre;
-    double insetScale;
-    chart::GeoPoint insetCentre;
-  } kept_{};
+  testsupport::KeptViews views_;
   TestChart chart_;
   const chart::Rect window_ = chartwin::ClientRectInWindow({0, 0, 1920, 1080});
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/Gdi.h"
 #include "tests/chartdraw/S57Fixture.h"
 #include "tests/support/GuiEnvironment.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ int ScanWithLights(int count) {
     chart.DisplayScale = chart::DisplayScaleTable[4] * 2;   // the whole cell in view
     const chart::GeoPoint centre{chart::deg2nrm(10.1), chart::deg2nrm(59.05)};
     // The main view outlives this test: it goes back to what the program starts with.
-    const double keptScale = MainView.ViewTransformScale;
-    const chart::GeoPoint keptCentre = MainView.ViewTransformCentre;
+    const testsupport::KeptViews kept;
     MainView.setAzimuth(0, 1);
     MainView.Rebuild(chart.DisplayScale, centre, 140, 105, 4096, 4096);
     ui::Bitmap bitmap(1920, 1080);
@@ -73,9 +73,7 @@ int ScanWithLights(int count) {
     chart.RenderChartCategory(&dc, &window, 4);
     scanned = LightFlashCount;
     chartwin::SetChartEngine(nullptr, nullptr);
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = keptScale;
-    MainView.ViewTransformCentre = keptCentre;
+    kept.GiveBack();
   }
   chart::SetChartCacheFolder("");
   fs::remove_all(dir);

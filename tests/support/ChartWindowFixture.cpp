@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "chartwin/ChartWindowState.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/isam/Isam.h"
 #include "platform/os/Quit.h"
@@ -32,9 +31,7 @@ void ChartWindowFixtureBase::SetUp() {
     ui::SetDrawPalette(palette_.get());
   }
 
-  // The views outlive every window: they are given back as they were at tear-down.
-  kept_ = {MainView.ViewTransformScale, MainView.ViewTransformCentre, InsetView.ViewTransformScale,
-           InsetView.ViewTransformCentre};
+  views_.Keep();
   ScreenPixels = {1280, 1024};
   ScreenMillimetres = {280, 210};
   if (setUp_.plainView) {
@@ -64,13 +61,7 @@ void ChartWindowFixtureBase::TearDown() {
   CloseWindow();
   frame_.Close();
   frame = nullptr;
-  MainView.ReleaseMap();
-  InsetView.ReleaseMap();
-  MainView.ViewTransformScale = kept_.mainScale;
-  MainView.ViewTransformCentre = kept_.mainCentre;
-  InsetView.ViewTransformScale = kept_.insetScale;
-  InsetView.ViewTransformCentre = kept_.insetCentre;
-  MainView.setAzimuth(0.0f, 1);
+  views_.GiveBack();
   isam::CloseAllFiles();
   int code = 0;
   os::TakeQuitRequest(&code);

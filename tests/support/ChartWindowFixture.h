@@ -67,12 +67,7 @@ class ChartWindowFixtureBase : public ::testing::Test {
  private:
   ChartWindowSetUp setUp_;
   ChartWindowFrame frame_;
-  struct {
-    double mainScale;
-    chart::GeoPoint mainCentre;
-    double insetScale;
-    chart::GeoPoint insetCentre;
-  } kept_{};
+  KeptViews views_;
   std::string headless_;
   std::string previousCwd_;
   std::unique_ptr<ui::CursorService> previousCursor_;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "chartwin/ChartWindowState.h"
 #include "platform/isam/Isam.h"
 #include "platform/os/Quit.h"
 #include "shell/Globals.h"
@@ -43,8 +42,7 @@ void WritePaletteFile(const std::string& folder, PaletteFile kind) {
 }  // namespace
 
 bool Program::Start(const ProgramSetUp& setUp) {
-  mainScale_ = MainView.ViewTransformScale;
-  mainCentre_ = MainView.ViewTransformCentre;
+  views_.Keep();
   folder_ = MakeTempFolder(setUp.folderPrefix);
   if (folder_.empty()) return false;
   WritePaletteFile(folder_, setUp.palette);
@@ -70,11 +68,7 @@ void Program::Stop() {
   if (folder_.empty()) return;
   delete app_;
   app_ = nullptr;
-  // The main view outlives the program's windows: back to its start.
-  MainView.ReleaseMap();
-  MainView.ViewTransformScale = mainScale_;
-  MainView.ViewTransformCentre = mainCentre_;
-  MainView.setAzimuth(0.0f, 1);
+  views_.GiveBack();
   isam::CloseAllFiles();
   int code = 0;
   os::TakeQuitRequest(&code);

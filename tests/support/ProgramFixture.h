@@ -2,14 +2,14 @@
 // The running program offscreen, as it starts: a program folder with its palette file, the
 // chart folder, the chart cache and the user database in a fresh folder, then the application
 // object, its frame, MDI client and chart window. A suite starts it once (ProgramSuite) or a
-// test does (an end-to-end fixture holding a Program); the main view is given back as it was.
+// test does (an end-to-end fixture holding a Program); the views are given back as they were.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/chart/GeoTypes.h"
+#include "tests/support/Stage.h"
 
 class KavlonApp;
 class TMapWindow;
@@ -43,8 +43,7 @@ class Program {
  private:
   std::string folder_;
   KavlonApp* app_ = nullptr;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
+  KeptViews views_;
 };
 
 // A suite on one running program: the suite's SetUpTestSuite starts `program` with its own

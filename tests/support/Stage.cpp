@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "chartwin/ChartWindowState.h"
 #include "shell/Globals.h"
 
 namespace testsupport {
@@ -33,6 +34,23 @@ std::unique_ptr<ui::Palette> MakeTellApartPalette() {
   std::vector<ui::COLORREF> entries(256);
   for (int i = 0; i < 256; ++i) entries[i] = TellApartColour(i);
   return std::make_unique<ui::Palette>(entries);
+}
+
+void KeptViews::Keep() {
+  mainScale_ = MainView.ViewTransformScale;
+  mainCentre_ = MainView.ViewTransformCentre;
+  insetScale_ = InsetView.ViewTransformScale;
+  insetCentre_ = InsetView.ViewTransformCentre;
+}
+
+void KeptViews::GiveBack() const {
+  MainView.ReleaseMap();
+  InsetView.ReleaseMap();
+  MainView.ViewTransformScale = mainScale_;
+  MainView.ViewTransformCentre = mainCentre_;
+  InsetView.ViewTransformScale = insetScale_;
+  InsetView.ViewTransformCentre = insetCentre_;
+  MainView.setAzimuth(0.0f, 1);
 }
 
 void ChartWindowFrame::Build(const std::string& name, int width, int height, os::MessageBoxHandler boxes) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/chart/GeoTypes.h"
 #include "platform/os/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Frame.h"
@@ -26,6 +27,19 @@ void PointDatabaseAt(const std::string& folder, char separator = '/');
 ui::COLORREF TellApartColour(int i);
 // A 256-entry palette of those colours.
 std::unique_ptr<ui::Palette> MakeTellApartPalette();
+
+// The main and inset views outlive every window: their scale and centre are kept when made
+// (or at Keep) and given back by GiveBack, maps released and north up, as the program starts.
+class KeptViews {
+ public:
+  KeptViews() { Keep(); }
+  void Keep();
+  void GiveBack() const;
+
+ private:
+  double mainScale_ = 0, insetScale_ = 0;
+  chart::GeoPoint mainCentre_{}, insetCentre_{};
+};
 
 // A COLORREF as QImage's 0xRRGGBB.
 inline ui::COLORREF Rgb(ui::COLORREF c) {
