@@ -25,6 +25,7 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/Modes.h"
 #include "tests/support/ProgramFixture.h"
 
 class CommandsTest : public testsupport::ProgramSuite {
@@ -60,13 +61,7 @@ class CommandsTest : public testsupport::ProgramSuite {
     CursorLocked = BearingLineDrawn = 0;
     CursorDistance = 5.0;
     MouseMode = 0;
-    ObjectEditState = 0;
-    StoredObjectMode = 0;
-    SplitTrackMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
-    EditBusy = 0;
-    EditObjectType = 0;
+    testsupport::ResetEditingModes();
     ToolBoxIdleCount = 0;
     StoredObjectDeleted = 0;
     HideObjectsRequest = 0;

@@ -46,6 +46,7 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 #include "tests/support/ChartWindowFixture.h"
+#include "tests/support/Modes.h"
 
 namespace {
 
@@ -86,16 +87,11 @@ class EditingTest : public testsupport::ChartWindowTest<> {
                          .plainView = false}) {}
 
   void StartState() override {
-    ObjectEditState = StoredObjectMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
-    EditBusy = 0;
-    EditObjectType = 0;
+    testsupport::ResetEditingModes();
     EditPointIndex = 0;
     ChangeSymbolMode = 0;
     ChangeObjectId = 0;
     ObjectPicked = 0;
-    SplitTrackMode = 0;
     InfoMode = 0;
     BearingMode = VrmMode = 0;
     CursorBearingState = 0;

@@ -50,6 +50,7 @@
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/TidesDialog.h"
 #include "platform/tides/TideLibrary.h"
+#include "tests/support/Modes.h"
 #include "tests/tides/TcdFixture.h"
 #include "shell/Palette.h"
 #include "tests/chartdata/S57Fixture.h"
@@ -76,17 +77,11 @@ class MouseTest : public testsupport::ChartWindowTest<TestMapWindow> {
 
   void StartState() override {
     FollowShip = 1;
-    ObjectEditState = 0;
-    StoredObjectMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
-    EditBusy = 0;
-    EditObjectType = 0;
+    testsupport::ResetEditingModes();
     EditPointIndex = 0;
     ChangeSymbolMode = 0;
     ObjectPicked = 0;
     ChangeObjectId = 0;
-    SplitTrackMode = 0;
     InfoMode = 0;
     BearingMode = VrmMode = 0;
     CursorBearingState = 0;

@@ -43,6 +43,7 @@
 #include "userdata/NavLogs.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/Modes.h"
 #include "tests/support/ProgramFixture.h"
 
 namespace storeddlg {
@@ -70,11 +71,7 @@ class ProgramTest : public testsupport::ProgramSuite {
     RedrawRequest = 0;
     CursorShapeRequest = 0;
     MouseMode = 0;
-    ObjectEditState = 0;
-    StoredObjectMode = 0;
-    SplitTrackMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
+    testsupport::ResetEditingModes();
     RouteReloadPending = 0;
     RouteActivationPending = 0;
     RoutePointCount = 0;
@@ -199,13 +196,6 @@ class ProgramTest : public testsupport::ProgramSuite {
   static void Paint() {
     Chart()->Invalidate(true);
     Chart()->UpdateWindow();
-  }
-  static void Key(unsigned vk) {
-    ui::Msg m;
-    m.window = Chart();
-    m.message = ui::WM_KEYDOWN;
-    m.wParam = vk;
-    App()->ProcessAppMsg(m);
   }
   // The pointer moved to the point, then the left button.
   static void Click(ui::Point p) {

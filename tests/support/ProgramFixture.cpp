@@ -7,6 +7,8 @@
 
 #include "platform/isam/Isam.h"
 #include "platform/os/Quit.h"
+#include "chartwin/MapWindow.h"
+#include "platform/ui/ControlBar.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/MdiClient.h"
@@ -81,5 +83,25 @@ void Program::Stop() {
 TMapWindow* ProgramSuite::Chart() { return App() && App()->Client ? App()->Client->ChartWindow : nullptr; }
 
 bool ProgramSuite::Send(int id) { return App()->SendCommand(id); }
+
+bool ProgramSuite::Key(unsigned vk, unsigned message) {
+  ui::Msg m;
+  m.window = Chart();
+  m.message = message;
+  m.wParam = vk;
+  return App()->ProcessAppMsg(m);
+}
+
+void ProgramSuite::ClickToolBarButton(int id) {
+  ui::ControlBar* bar = App()->ToolBar;
+  ASSERT_NE(bar, nullptr);
+  bar->CommandEnable();
+  ui::ButtonGadget* b = App()->ToolBarButton(id);
+  ASSERT_NE(b, nullptr) << id;
+  const ui::Rect r = b->GetBounds();
+  const ui::Point p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  bar->EvLButtonDown(0, p);
+  bar->EvLButtonUp(0, p);
+}
 
 }  // namespace testsupport

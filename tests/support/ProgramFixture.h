@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Message.h"
 #include "tests/support/Stage.h"
 
 class KavlonApp;
@@ -55,6 +56,11 @@ class ProgramSuite : public ::testing::Test {
   static KavlonApp* App() { return program.App(); }
   static TMapWindow* Chart();
   static bool Send(int id);
+  // A key over the chart window, as the message loop hands it on.
+  static bool Key(unsigned vk, unsigned message = ui::WM_KEYDOWN);
+  // The tool-bar button of the command clicked at its centre after the enabler pass; a
+  // disabled button sends nothing.
+  static void ClickToolBarButton(int id);
 
   static inline Program program;
 };
