@@ -17,6 +17,7 @@
 #include "userdata/TrackRecording.h"
 #include "platform/ui/Window.h"
 #include "tests/inset/ChartWindowFixture.h"
+#include "tests/support/ChartEngine.h"
 
 namespace {
 
@@ -262,13 +263,10 @@ TEST_F(InsetWindow, ClosingTheChartWindowTakesTheInsetWithIt) {
 }
 
 TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
-  const std::filesystem::path enc = std::filesystem::path(FEROLUND_SHARED_DATA) / "enc";
-  if (!std::filesystem::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+  const std::string enc = testsupport::NoaaChartFolder();
+  if (enc.empty()) GTEST_SKIP() << "no NOAA cell in the shared data";
   chart::SetChartCacheFolder(folder + "/cache");
-  chart::TCm93Dictionary dict("CM93ATTR.DIC", "");
-  chart::TCm93Db db(dict, enc.c_str(), 256u << 20, "");
-  chart::TPresLib pres(&dict, "INT1Pres", "");
-  chartwin::SetChartEngine(&db, &pres);
+  testsupport::ChartEngine engine(enc);
   // The program's own colours, so that the picture can be looked at.
   ResetChartPaletteForTesting();
   LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
@@ -317,7 +315,6 @@ TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
   EXPECT_GT(colours.size(), 3u) << "chart, frame and track";
   EXPECT_GT(track, 20) << "the own track";
 
-  chartwin::SetChartEngine(nullptr, nullptr);
   chart::SetChartCacheFolder("");
   ResetChartPaletteForTesting();
   for (int i = 0; i < 20; ++i) TrackRingLat[i] = 0.0;
