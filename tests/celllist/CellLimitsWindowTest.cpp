@@ -46,8 +46,7 @@ TEST_F(CellLimitsInTheWindow, TheNoaaCellIsOutlinedWithTheCoverageOption) {
     window->Invalidate(true);
     window->UpdateWindow();
     QImage shown = window->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      shown.save(QString::fromStdString(std::string(dir) + "/" + name));
+    testsupport::SaveScreenshot(shown, name);
     return shown;
   };
   const QImage without = picture(false, "cell-limits-off.png");

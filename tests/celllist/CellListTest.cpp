@@ -309,9 +309,8 @@ class CellLimitsDrawing : public ::testing::Test {
     const chart::Rect r{-200, -150, 200, 150};
     chart_.DrawChartCellLimits(&dc, &r, tmp.path.c_str());
     dc.Flush();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      img.save(QString::fromStdString(std::string(dir) + "/cell-limits-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"));
+    testsupport::SaveScreenshot(
+        img, std::string("cell-limits-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     return img;
   }
   static bool Ink(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; }

@@ -48,6 +48,7 @@
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -245,11 +246,6 @@ class ChartWindowLiveFeed : public ::testing::Test {
     for (int i = 0; i < n; ++i) TheMapWindow->EvTimer(1);
   }
 
-  static void Saved(const QImage& picture, const char* name) {
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
-  }
-
   // Lets the frame settle its layout and the window paint, then takes the window's picture.
   QImage Shown(const char* name) {
     for (int i = 0; i < 3; ++i) {
@@ -257,11 +253,8 @@ class ChartWindowLiveFeed : public ::testing::Test {
       TheMapWindow->UpdateWindow();
     }
     QImage picture = TheMapWindow->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR")) {
-      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
-      if (QWidget* top = App()->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / (std::string("frame-") + name)).string()));
-    }
+    testsupport::SaveScreenshot(picture, name);
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), std::string("frame-") + name);
     return picture;
   }
 
@@ -329,12 +322,12 @@ TEST_F(ChartWindowLiveFeed, FollowsTheShipShowsItsTargetsAndSoundsTheGpsLostAlar
   // The picture the heartbeat left after the last fix, and the same view composed anew
   // without the target layer.
   const QImage shown = TheMapWindow->Surface()->copy();
-  Saved(shown, "feed-targets.png");
+  testsupport::SaveScreenshot(shown, "feed-targets.png");
   ShowAisTargets = 0;
   TheMapWindow->Invalidate(true);
   TheMapWindow->UpdateWindow();
   const QImage without = TheMapWindow->Surface()->copy();
-  Saved(without, "feed-no-targets.png");
+  testsupport::SaveScreenshot(without, "feed-no-targets.png");
   ShowAisTargets = 1;
   const QRgb symbol = [] {
     const ui::COLORREF c = ui::ResolveColour(TheMapWindow->Pens[1]->Colour());

@@ -30,6 +30,7 @@
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -57,11 +58,8 @@ class ChartWindowNoaa : public ::testing::Test {
     TheMapWindow->UpdateWindow();
     QApplication::processEvents();
     QImage picture = TheMapWindow->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR")) {
-      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
-      if (QWidget* top = App()->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / (std::string("frame-") + name)).string()));
-    }
+    testsupport::SaveScreenshot(picture, name);
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), std::string("frame-") + name);
     return picture;
   }
 

@@ -39,6 +39,7 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -171,9 +172,7 @@ class ChartEditing : public ::testing::Test {
     TheMapWindow->UpdateWindow();
     QApplication::processEvents();
     QImage picture = TheMapWindow->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      if (QWidget* top = App()->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / name).string()));
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), name);
     return picture;
   }
 
@@ -187,9 +186,7 @@ class ChartEditing : public ::testing::Test {
   // The frame as it stands, moving layers included (no repaint of the chart first).
   void Grab(const char* name) {
     QApplication::processEvents();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      if (QWidget* top = App()->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / name).string()));
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), name);
   }
 
   ui::Point Centre() const {

@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "tests/inset/ChartWindowFixture.h"
 #include "tests/support/ChartEngine.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ TEST_F(InsetWindow, PaintingDrawsTheInsetViewAndLeavesTheChartWindowsViewAlone) 
   EXPECT_EQ(window->ViewGeoRect, mainRect) << "the 3D export and the seabed walk use the chart window's own view";
 
   QImage shown = inset->Surface()->copy();
-  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-    shown.save(QString::fromStdString(std::string(dir) + "/inset.png"));
+  testsupport::SaveScreenshot(shown, "inset.png");
   EXPECT_EQ(shown.pixel(c.Width() / 2, c.Height() / 2) & 0xFFFFFF, Entry(18)) << "chart background";
   EXPECT_EQ(shown.pixel(0, c.Height() / 2) & 0xFFFFFF, Entry(4)) << "frame";
   EXPECT_EQ(shown.pixel(c.Width() / 2, 1) & 0xFFFFFF, Entry(4)) << "frame, two pixels wide";
@@ -302,8 +302,7 @@ TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
   inset->UpdateWindow();
   QApplication::processEvents();
   const QImage shown = inset->Surface()->copy();
-  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-    shown.save(QString::fromStdString(std::string(dir) + "/inset-noaa.png"));
+  testsupport::SaveScreenshot(shown, "inset-noaa.png");
   std::set<QRgb> colours;
   int track = 0;
   const QRgb trackColour = Rgb(ui::ResolveColour(ColorIndexToPalette(TrackColour)));

@@ -1,5 +1,9 @@
 #include "tests/support/Stage.h"
 
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +30,17 @@ void PointDatabaseAt(const std::string& folder, char separator) {
   const char* names[4] = {"id", "point", "info", "seadpt"};
   for (int i = 0; i < 4; ++i)
     std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s%c%s", folder.c_str(), separator, names[i]);
+}
+
+void SaveScreenshot(const QImage& picture, const std::string& name) {
+  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
+    picture.save(QString::fromStdString((std::filesystem::path(dir) / name).string()));
+}
+
+void SaveScreenshot(QWidget* widget, const std::string& name) {
+  if (!widget) return;
+  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
+    widget->grab().save(QString::fromStdString((std::filesystem::path(dir) / name).string()));
 }
 
 ui::COLORREF TellApartColour(int i) { return ui::RGB(i, 255 - i, (i * 7) & 0xFF); }

@@ -12,6 +12,9 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/Gdi.h"
 
+class QImage;
+class QWidget;
+
 namespace testsupport {
 
 // <system temporary folder>/<prefix>-XXXXXX, made now; empty when it cannot be made.
@@ -40,6 +43,11 @@ class KeptViews {
   double mainScale_ = 0, insetScale_ = 0;
   chart::GeoPoint mainCentre_{}, insetCentre_{};
 };
+
+// With FEROLUND_SCREENSHOT_DIR set, a picture is written there under the name as a PNG file
+// for a look; a widget (the program's frame) as it is shown.
+void SaveScreenshot(const QImage& picture, const std::string& name);
+void SaveScreenshot(QWidget* widget, const std::string& name);
 
 // A COLORREF as QImage's 0xRRGGBB.
 inline ui::COLORREF Rgb(ui::COLORREF c) {
