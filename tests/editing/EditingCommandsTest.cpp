@@ -47,19 +47,13 @@
 #include "userdata/TrackRecording.h"
 #include "tests/support/ChartWindowFixture.h"
 #include "tests/support/Modes.h"
+#include "tests/support/StoredPoints.h"
 
 namespace {
 
 int32_t Store(double degrees) { return static_cast<int32_t>(std::trunc(degrees * 600000.0)); }
 
-std::vector<TPointRecord> PointsOf(int32_t owner) {
-  std::vector<TPointRecord> points;
-  TPointRecord p{};
-  for (int rc = isam::GTEREC(kPointKey, PointKey(owner, 0).b, &p); rc == isam::kOk && p.OwnerId == owner;
-       rc = isam::NXTREC(kPointKey, &p))
-    points.push_back(p);
-  return points;
-}
+using testsupport::PointsOf;
 
 void AddObject(int type, int32_t id, int32_t lat, int32_t lon, int colour = 1) {
   TObjectRecord h{};

@@ -40,19 +40,13 @@
 #include "userdata/TrackRecording.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/Stage.h"
+#include "tests/support/StoredPoints.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<TPointRecord> PointsOf(int32_t owner) {
-  std::vector<TPointRecord> points;
-  TPointRecord p{};
-  for (int rc = isam::GTEREC(kPointKey, PointKey(owner, 0).b, &p); rc == isam::kOk && p.OwnerId == owner;
-       rc = isam::NXTREC(kPointKey, &p))
-    points.push_back(p);
-  return points;
-}
+using testsupport::PointsOf;
 
 bool HeaderExists(int type, int32_t id) {
   TObjectRecord h{};
