@@ -62,7 +62,8 @@ int ScanWithLights(int count) {
     chart.DisplayScale = chart::DisplayScaleTable[4] * 2;   // the whole cell in view
     const chart::GeoPoint centre{chart::deg2nrm(10.1), chart::deg2nrm(59.05)};
     // The main view outlives this test: it goes back to what the program starts with.
-    const testsupport::KeptViews kept;
+    testsupport::KeptViews kept;
+    kept.Keep();
     MainView.setAzimuth(0, 1);
     MainView.Rebuild(chart.DisplayScale, centre, 140, 105, 4096, 4096);
     ui::Bitmap bitmap(1920, 1080);

@@ -31,11 +31,11 @@ ui::COLORREF TellApartColour(int i);
 // A 256-entry palette of those colours.
 std::unique_ptr<ui::Palette> MakeTellApartPalette();
 
-// The main and inset views outlive every window: their scale and centre are kept when made
-// (or at Keep) and given back by GiveBack, maps released and north up, as the program starts.
+// The main and inset views outlive every window: their scale and centre are kept by Keep and
+// given back by GiveBack, maps released and north up, as the program starts. (Nothing is read
+// at construction: a kept set may be a static, made before the views themselves.)
 class KeptViews {
  public:
-  KeptViews() { Keep(); }
   void Keep();
   void GiveBack() const;
 
