@@ -348,14 +348,14 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
 // The application lends its bars to the chart window from the start: a re-centre shows the
 // new position and scale in the status bar without the chart window knowing the application.
 TEST_F(ShellApp, TheChartWindowReachesTheStatusBarThroughTheInstalledBars) {
-  EXPECT_EQ(AppBars(), static_cast<TAppBars*>(app_));
+  EXPECT_EQ(AppBars(), static_cast<TAppBars*>(App()));
   TMapWindow* chart = Client()->ChartWindow;
   ASSERT_NE(chart, nullptr);
   const chart::GeoPoint saved = chart->Centre;
   ASSERT_EQ(chart->CentreChartOn(11.25, 59.5), 1);
-  EXPECT_EQ(app_->CursorLatGadget->Text(), " 59\u00b0 30.000 N");
-  EXPECT_EQ(app_->CursorLonGadget->Text(), " 11\u00b0 15.000 E");
-  EXPECT_EQ(app_->ScaleGadget->GetScale(), chart->DisplayScale);
+  EXPECT_EQ(App()->CursorLatGadget->Text(), " 59\u00b0 30.000 N");
+  EXPECT_EQ(App()->CursorLonGadget->Text(), " 11\u00b0 15.000 E");
+  EXPECT_EQ(App()->ScaleGadget->GetScale(), chart->DisplayScale);
   chart->CentreChartOn(chart::nrm2deg(saved.x), chart::nrm2deg(saved.y));
 }
 
