@@ -417,11 +417,13 @@ bool TArpaDlg::CanClose() {
   ReleaseDialogCursor();
   // OK only destroys the window; the object goes once the button's handler has returned, so
   // that the chart window's pointer does not outlive the dialog.
-  TMapWindow* window = MapWindow();
-  TArpaDlg* self = this;
+  ui::WindowRef<TMapWindow> window = MapWindow();
+  ui::WindowRef<TArpaDlg> self = this;
   QTimer::singleShot(0, qApp, [window, self] {
-    TArpaDlg*& p = DialogPointer(window);
-    if (p == self && self->HasEnded() && !self->IsWindow()) delete self;
+    TArpaDlg* dialog = self.get();
+    if (!dialog) return;  // its parent has deleted it already
+    TArpaDlg*& p = DialogPointer(window.get());
+    if (p == dialog && dialog->HasEnded() && !dialog->IsWindow()) delete dialog;
   });
   return true;
 }

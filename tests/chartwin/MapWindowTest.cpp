@@ -105,7 +105,6 @@ class MapWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
-    delete client_;  // the frame does not own its client
     client_ = nullptr;
     // The main view outlives every window: give it back as the program starts with it.
     MainView.ReleaseMap();

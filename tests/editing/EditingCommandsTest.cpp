@@ -158,7 +158,6 @@ class EditingTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
-    delete client_;
     MainView.ReleaseMap();
     MainView.ViewTransformScale = mainScale_;
     MainView.ViewTransformCentre = mainCentre_;
@@ -306,7 +305,7 @@ TEST_F(EditingTest, TheBoxesHaveTheirShapes) {
   EXPECT_EQ(ui::Tooltip::TipText(96), "ENDRE symbol/farge (track farge)");
   EXPECT_EQ(ui::Tooltip::TipText(82), "SLETTE linjer/felt");
   EXPECT_EQ(ui::Tooltip::TipText(90), "");
-  EXPECT_NE(ui::LoadBitmap("SYMBOLS_BG"), nullptr);
+  EXPECT_NE(std::unique_ptr<ui::Bitmap>(ui::LoadBitmap("SYMBOLS_BG")), nullptr);
 }
 
 // ---- Handlers ----

@@ -92,7 +92,6 @@ class ChartWindowFixture : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
-    delete client_;
     client_ = nullptr;
     MainView.ReleaseMap();
     InsetView.ReleaseMap();

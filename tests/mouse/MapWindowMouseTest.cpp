@@ -146,7 +146,6 @@ class MouseTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     app_.reset();
-    delete client_;
     MainView.ReleaseMap();
     MainView.ViewTransformScale = mainScale_;
     MainView.ViewTransformCentre = mainCentre_;

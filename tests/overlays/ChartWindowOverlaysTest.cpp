@@ -76,7 +76,6 @@ class ChartWindowOverlays : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     app_.reset();
-    delete client_;
     MainView.ReleaseMap();
     MainView.ViewTransformScale = mainScale_;
     MainView.ViewTransformCentre = mainCentre_;

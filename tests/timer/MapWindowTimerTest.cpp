@@ -152,7 +152,6 @@ class MapWindowTimerTest : public ::testing::Test {
     serial::ClearDeviceOverrides();
     window.reset();
     app_.reset();
-    delete client_;
     client_ = nullptr;
     MainView.ReleaseMap();
     isam::CloseAllFiles();
