@@ -174,7 +174,10 @@ void Window::DeleteLater() {
 }
 
 void Window::AddChild(Window* w) { children_.push_back(w); }
-void Window::RemoveChild(Window* w) { children_.erase(std::remove(children_.begin(), children_.end(), w), children_.end()); }
+void Window::RemoveChild(Window* w) {
+  children_.erase(std::remove(children_.begin(), children_.end(), w), children_.end());
+  ChildRemoved(w);
+}
 void Window::SetParentWindow(Window* parent) {
   if (parent_) parent_->RemoveChild(this);
   parent_ = parent;

@@ -150,6 +150,9 @@ class Window : public CommandTarget {
  protected:
   // Called by Create: builds the widget. Frames and MDI windows place themselves differently.
   virtual void PlaceWidget();
+  // A child has left this window (deleted first, or given another parent): a parent that keeps
+  // its own list of some children forgets it here.
+  virtual void ChildRemoved(Window* child) { (void)child; }
 
  public:
   // Re-parents a window object before it is created (frames take their client this way).

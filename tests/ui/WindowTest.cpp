@@ -324,6 +324,15 @@ TEST(Windows, FrameLaysOutBarsAroundTheClientAndMdiChildrenFillIt) {
   EXPECT_EQ(app.client->GetActiveMDIChild(), nullptr);
   EXPECT_EQ(app.log.lines, (std::vector<std::string>{"child activated", "client saw child destroyed"}));
   delete child;
+
+  // A bar deleted before its frame leaves the layout: the client takes its room back.
+  auto* extra = new StatusBar(app.frame);
+  app.frame->Insert(*extra, DecoratedMDIFrame::Placement::Bottom);
+  const int eh = extra->GetClientRect().Height();
+  EXPECT_EQ(app.client->GetClientRect().Height(), 480 - th - sh - eh);
+  delete extra;
+  EXPECT_EQ(app.client->GetClientRect().Height(), 480 - th - sh);
+  EXPECT_EQ(status.GetWindowRect().bottom, app.frame->GetWindowRect().bottom);
 }
 
 TEST(Windows, AnMdiChildDeletedWhileOpenIsNoLongerTheClientsActiveChild) {
