@@ -21,7 +21,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SysColors.h"
-#include "tests/ui/QtTestApp.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace ui;
 
