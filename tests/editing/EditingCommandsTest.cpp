@@ -242,7 +242,7 @@ TEST_F(EditingTest, TheBoxesHaveTheirShapes) {
   EXPECT_EQ(ui::Tooltip::TipText(96), "ENDRE symbol/farge (track farge)");
   EXPECT_EQ(ui::Tooltip::TipText(82), "SLETTE linjer/felt");
   EXPECT_EQ(ui::Tooltip::TipText(90), "");
-  EXPECT_NE(ui::LoadBitmap("SYMBOLS_BG"), nullptr);
+  EXPECT_NE(std::unique_ptr<ui::Bitmap>(ui::LoadBitmap("SYMBOLS_BG")), nullptr);
 }
 
 // ---- Handlers ----

@@ -84,8 +84,7 @@ void ChartWindowFrame::Build(const std::string& name, int width, int height, os:
 void ChartWindowFrame::Close() {
   if (!built_) return;
   built_ = false;
-  app_.reset();
-  delete client_;
+  app_.reset();  // the frame takes its client with it
   client_ = nullptr;
   frame_ = nullptr;
   os::SetMessageBoxHandler(std::move(previousBoxes_));

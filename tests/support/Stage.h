@@ -65,8 +65,8 @@ class ChartWindowFrame {
   ~ChartWindowFrame() { Close(); }
 
   void Build(const std::string& name, int width, int height, os::MessageBoxHandler boxes);
-  // The application goes, then the client (the frame does not own it); the chart window
-  // must be gone before. The boxes go back to the handler before Build.
+  // The application goes, and with its frame the client; the chart window must be gone
+  // before. The boxes go back to the handler before Build.
   void Close();
 
   ui::MDIClient& Client() const { return *client_; }
