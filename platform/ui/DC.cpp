@@ -267,11 +267,28 @@ Rect DC::GetClipBox() const {
 
 // ---- Pixels ----
 
+// The image's row accessor checks and detaches the picture at every call, which costs more
+// than the pixel itself on a long line.
+struct DC::Pixels {
+  explicit Pixels(QImage& s) : bits(s.bits()), stride(s.bytesPerLine()), w(s.width()), h(s.height()) {}
+  uint32_t* at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
+    return reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+  }
+  uchar* bits;
+  qsizetype stride;
+  int w, h;
+};
+
 void DC::PutPixel(int x, int y, uint32_t colour) {
   if (!surface_ || x < 0 || y < 0 || x >= surface_->width() || y >= surface_->height()) return;
-  if (clipSet_ && !clip_.Contains({x, y})) return;
-  auto* line = reinterpret_cast<uint32_t*>(surface_->scanLine(y));
-  line[x] = ApplyRop2(rop2_, colour, line[x] | 0xFF000000u);
+  PutPixel(Pixels(*surface_), x, y, colour);
+}
+
+void DC::PutPixel(const Pixels& pixels, int x, int y, uint32_t colour) {
+  uint32_t* p = pixels.at(x, y);
+  if (!p || (clipSet_ && !clip_.Contains({x, y}))) return;
+  *p = ApplyRop2(rop2_, colour, *p | 0xFF000000u);
 }
 
 void DC::SetPixel(int x, int y, COLORREF c) {
@@ -338,10 +355,11 @@ void DC::ThinLine(Point a, Point b, uint32_t colour, bool dotted, int& dotPhase)
   int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int64_t err = dx - dy;
   int64_t x = x0, y = y0;
+  const Pixels pixels(*surface_);
   for (;;) {
     if (x == x1 && y == y1 && !endDrawn) break;
-    if (!dotted || (dotPhase % period) < on) PutPixel(int(x), int(y), colour);
-    else if (opaqueGaps) PutPixel(int(x), int(y), gap);
+    if (!dotted || (dotPhase % period) < on) PutPixel(pixels, int(x), int(y), colour);
+    else if (opaqueGaps) PutPixel(pixels, int(x), int(y), gap);
     ++dotPhase;
     if (x == x1 && y == y1) break;
     int64_t e2 = 2 * err;
@@ -601,6 +619,28 @@ void DC::ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std:
 
 // ---- Bit-block transfer ----
 
+namespace {
+
+// A row from another surface, made opaque on the way in the same pass, four pixels at a
+// time: the moving layer copies the whole picture twice at every fix.
+void CopyOpaque(uint32_t* d, const uint32_t* s, int n) {
+  typedef uint32_t Quad __attribute__((vector_size(16)));
+  const Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    Quad a, b;
+    std::memcpy(&a, s + k, sizeof a);
+    std::memcpy(&b, s + k + 4, sizeof b);
+    a |= opaque;
+    b |= opaque;
+    std::memcpy(d + k, &a, sizeof a);
+    std::memcpy(d + k + 4, &b, sizeof b);
+  }
+  for (; k < n; ++k) d[k] = s[k] | 0xFF000000u;
+}
+
+}  // namespace
+
 bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t rop) {
   if (!surface_ || !src.surface_) return false;
   if (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT) return false;
@@ -635,10 +675,8 @@ bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t ro
     const auto* sl = reinterpret_cast<const uint32_t*>(sbits + (oy + row) * sstride) + ox;
     auto* dl = reinterpret_cast<uint32_t*>(dbits + (dy + row) * dstride) + dx;
     if (rop == SRCCOPY) {
-      // From another surface the copy is made opaque on the way, in the same pass.
       if (same) std::memmove(dl, sl, size_t(cw) * 4);
-      else
-        for (int k = 0; k < cw; ++k) dl[k] = sl[k] | 0xFF000000u;
+      else CopyOpaque(dl, sl, cw);
     } else if (rop == SRCAND) {
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] & sl[k]) | 0xFF000000u;
     } else {
