@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'F', 'E', 'R', 'C', 'E', 'L', 'L', '1'};
-constexpr uint32_t kFormat = 3;
+constexpr uint32_t kFormat = 4;  // 4: the checksum in four lanes
 
 class Writer {
  public:
@@ -129,19 +129,30 @@ bool ReadInfo(Reader& r, CellInfo& i) {
   return true;
 }
 
-// A checksum over the whole file, eight bytes at a time: a cache damaged on disk must be
-// read again from the cell, never shown as a chart.
+// A checksum over the whole file, eight bytes at a time in four independent lanes (one
+// chain of multiplications would make the processor wait on each word of a file of some
+// megabytes, at every ingest and every load): a cache damaged on disk must be read again
+// from the cell, never shown as a chart.
 uint64_t Checksum(const char* p, size_t n) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  constexpr uint64_t kMul = 0xFF51AFD7ED558CCDull;
+  auto mix = [](uint64_t h, uint64_t w) {
+    h = (h ^ w) * kMul;
+    return h ^ (h >> 29);
+  };
+  uint64_t a = 0x9E3779B97F4A7C15ull ^ n, b = 0xC2B2AE3D27D4EB4Full ^ n, c = 0x165667B19E3779F9ull ^ n,
+           d = 0x27D4EB2F165667C5ull ^ n;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    a = mix(a, w[0]);
+    b = mix(b, w[1]);
+    c = mix(c, w[2]);
+    d = mix(d, w[3]);
   }
-  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
-  return h ^ (h >> 32);
+  uint64_t r = mix(mix(mix(a, b), c), d);
+  for (; i < n; ++i) r = (r ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+  return r ^ (r >> 32);
 }
 
 uint64_t Fnv1a(const std::string& s) {
