@@ -282,13 +282,9 @@ struct DC::Pixels {
 
 void DC::PutPixel(int x, int y, uint32_t colour) {
   if (!surface_ || x < 0 || y < 0 || x >= surface_->width() || y >= surface_->height()) return;
-  PutPixel(Pixels(*surface_), x, y, colour);
-}
-
-void DC::PutPixel(const Pixels& pixels, int x, int y, uint32_t colour) {
-  uint32_t* p = pixels.at(x, y);
-  if (!p || (clipSet_ && !clip_.Contains({x, y}))) return;
-  *p = ApplyRop2(rop2_, colour, *p | 0xFF000000u);
+  if (clipSet_ && !clip_.Contains({x, y})) return;
+  auto* line = reinterpret_cast<uint32_t*>(surface_->scanLine(y));
+  line[x] = ApplyRop2(rop2_, colour, line[x] | 0xFF000000u);
 }
 
 void DC::SetPixel(int x, int y, COLORREF c) {
@@ -313,12 +309,11 @@ COLORREF DC::GetPixel(int x, int y) const {
 
 // One-pixel line from a to b, b excluded, in device pixels. Long lines are clipped to the
 // surface first; the dot phase advances over the part cut away so that styles stay in step.
-void DC::ThinLine(Point a, Point b, uint32_t colour, bool dotted, int& dotPhase) {
-  if (!surface_) return;
+void DC::ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool dotted, int& dotPhase) {
   int64_t x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
   int64_t dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
   if (dx == 0 && dy == 0) return;
-  const int64_t W = surface_->width(), H = surface_->height();
+  const int64_t W = pixels.w, H = pixels.h;
   bool endDrawn = false;  // the end point is drawn only when it lies outside (clipped away)
   int64_t minX = -2, minY = -2, maxX = W + 1, maxY = H + 1;
   auto inside = [&](int64_t x, int64_t y) { return x >= minX && x <= maxX && y >= minY && y <= maxY; };
@@ -351,15 +346,21 @@ void DC::ThinLine(Point a, Point b, uint32_t colour, bool dotted, int& dotPhase)
   }
   const int on = DotOn(pen_->Style()), period = on + DotOff(pen_->Style());
   const bool opaqueGaps = dotted && bkMode_ == OPAQUE;
-  const uint32_t gap = ToQRgb(bkColour_);
+  const uint32_t gap = opaqueGaps ? ToQRgb(bkColour_) : 0;
   int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int64_t err = dx - dy;
   int64_t x = x0, y = y0;
-  const Pixels pixels(*surface_);
+  // The pixel written in place (a call per pixel costs as much as the pixel on a long line).
+  const int rop = rop2_;
+  auto plot = [&](int px, int py, uint32_t c) {
+    uint32_t* p = pixels.at(px, py);
+    if (!p || (clipSet_ && !clip_.Contains({px, py}))) return;
+    *p = ApplyRop2(rop, c, *p | 0xFF000000u);
+  };
   for (;;) {
     if (x == x1 && y == y1 && !endDrawn) break;
-    if (!dotted || (dotPhase % period) < on) PutPixel(pixels, int(x), int(y), colour);
-    else if (opaqueGaps) PutPixel(pixels, int(x), int(y), gap);
+    if (!dotted || (dotPhase % period) < on) plot(int(x), int(y), colour);
+    else if (opaqueGaps) plot(int(x), int(y), gap);
     ++dotPhase;
     if (x == x1 && y == y1) break;
     int64_t e2 = 2 * err;
@@ -375,9 +376,11 @@ void DC::StrokePath(const std::vector<Point>& device, bool closed) {
   const uint32_t colour = ToQRgb(pen_->Colour());
   const bool styled = pen_->Style() == PS_DOT || pen_->Style() == PS_DASH;
   if (pen_->Width() <= 1 || styled) {
+    if (!surface_) return;
+    const Pixels pixels(*surface_);
     int phase = 0;
-    for (size_t i = 0; i + 1 < device.size(); ++i) ThinLine(device[i], device[i + 1], colour, styled, phase);
-    if (closed) ThinLine(device.back(), device.front(), colour, styled, phase);
+    for (size_t i = 0; i + 1 < device.size(); ++i) ThinLine(pixels, device[i], device[i + 1], colour, styled, phase);
+    if (closed) ThinLine(pixels, device.back(), device.front(), colour, styled, phase);
     return;
   }
   QPen qp{QColor::fromRgb(colour)};
@@ -477,8 +480,9 @@ void DC::Rectangle(int l, int t, int r, int b) {
     std::vector<Point> box{{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1}, {d.left, d.bottom - 1}};
     if (d.Width() == 1 || d.Height() == 1) {
       int phase = 0;
-      ThinLine(box[0], {box[2].x + (d.Height() == 1 ? 1 : 0), box[2].y + (d.Width() == 1 ? 1 : 0)},
-               ToQRgb(pen_->Colour()), false, phase);
+      if (surface_)
+        ThinLine(Pixels(*surface_), box[0], {box[2].x + (d.Height() == 1 ? 1 : 0), box[2].y + (d.Width() == 1 ? 1 : 0)},
+                 ToQRgb(pen_->Colour()), false, phase);
     } else {
       StrokePath(box, true);
     }
