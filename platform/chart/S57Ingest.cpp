@@ -258,11 +258,12 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   info.updates = updates;
   {
     // Room for what a cell of this size holds, so that the arrays are not copied again and
-    // again while they grow (a cell's coordinates take about as many bytes as its file).
+    // again while they grow: a cell's coordinates take up to twice the bytes of its file, an
+    // edge that areas and lines share being kept with each. Room not used is never touched.
     std::error_code ec;
     const uintmax_t bytes = fs::file_size(path, ec);
     if (!ec && bytes < (1u << 30)) {
-      out.coords.reserve(bytes / sizeof(GeoPoint));
+      out.coords.reserve(bytes / sizeof(GeoPoint) * 2);
       out.attrs.reserve(bytes / 8);
     }
   }
