@@ -13,7 +13,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/chart/BandScales.h"
@@ -269,8 +268,9 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   }
 
   // Objects by long name, for the master/slave references. The driver writes each name as
-  // sixteen hex digits (agency, feature number, subdivision), so it is kept as their value.
-  std::unordered_map<uint64_t, uint32_t> byLnam;
+  // sixteen hex digits (agency, feature number, subdivision), so it is kept as their value;
+  // the names are sorted only when some object refers to another.
+  std::vector<std::pair<uint64_t, uint32_t>> byLnam;
   struct Link {
     uint32_t off = 0, count = 0;  // into refKeys and refRind
   };
@@ -412,7 +412,7 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
       Link link;
       link.off = static_cast<uint32_t>(refKeys.size());
       uint64_t key;
-      if (fm.lnam >= 0 && LnamKey(OGR_F_GetFieldAsString(f, fm.lnam), key)) byLnam[key] = index;
+      if (fm.lnam >= 0 && LnamKey(OGR_F_GetFieldAsString(f, fm.lnam), key)) byLnam.push_back({key, index});
       if (fm.refs >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.refs)) {
         char** refs = OGR_F_GetFieldAsStringList(f, fm.refs);
         int nRind = 0;
@@ -447,13 +447,21 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   // Masters list their slaves (relationship 2) among their references; a slave may also
   // name its master (relationship 1).
   std::vector<std::vector<uint32_t>> slavesOf(out.objs.size());
+  if (!refKeys.empty()) {
+    std::stable_sort(byLnam.begin(), byLnam.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  // A name given twice stands for the object read last.
+  auto named = [&](uint64_t key) -> const uint32_t* {
+    auto it = std::upper_bound(byLnam.begin(), byLnam.end(), key, [](uint64_t k, const auto& e) { return k < e.first; });
+    return it == byLnam.begin() || (--it)->first != key ? nullptr : &it->second;
+  };
   for (uint32_t i = 0; i < links.size(); ++i) {
     const Link& l = links[i];
     for (uint32_t k = l.off; k < l.off + l.count; ++k) {
       const int rind = refRind[k];
-      const auto it = byLnam.find(refKeys[k]);
-      if (it == byLnam.end() || it->second == i) continue;
-      const uint32_t other = it->second;
+      const uint32_t* found = named(refKeys[k]);
+      if (!found || *found == i) continue;
+      const uint32_t other = *found;
       if (rind == 2 && out.objs[other].master < 0) {
         out.objs[other].master = static_cast<int32_t>(i);
         slavesOf[i].push_back(other);
