@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
 #include <mutex>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ui {
 namespace {
@@ -626,11 +630,27 @@ void DC::ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std:
 namespace {
 
 // A row from another surface, made opaque on the way in the same pass, four pixels at a
-// time: the moving layer copies the whole picture twice at every fix.
-void CopyOpaque(uint32_t* d, const uint32_t* s, int n) {
+// time: the moving layer copies the whole picture twice at every fix. A copy far larger than
+// the caches (stream) stores past them, which spares reading each destination line in before
+// it is overwritten.
+void CopyOpaque(uint32_t* d, const uint32_t* s, int n, bool stream) {
+  int k = 0;
+#if defined(__SSE2__)
+  if (stream) {
+    for (; k < n && (reinterpret_cast<uintptr_t>(d + k) & 15); ++k) d[k] = s[k] | 0xFF000000u;
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; k + 8 <= n; k += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 4));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + k), _mm_or_si128(a, opaque));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 4), _mm_or_si128(b, opaque));
+    }
+  }
+#else
+  (void)stream;
+#endif
   typedef uint32_t Quad __attribute__((vector_size(16)));
   const Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-  int k = 0;
   for (; k + 8 <= n; k += 8) {
     Quad a, b;
     std::memcpy(&a, s + k, sizeof a);
@@ -674,19 +694,23 @@ bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t ro
   uchar* dbits = surface_->bits();
   const uchar* sbits = same ? dbits : src.surface_->constBits();
   const qsizetype dstride = surface_->bytesPerLine(), sstride = src.surface_->bytesPerLine();
+  const bool stream = !same && rop == SRCCOPY && int64_t{cw} * ch * 4 >= (int64_t{1} << 20);
   for (int i = 0; i < ch; ++i) {
     int row = upward ? ch - 1 - i : i;
     const auto* sl = reinterpret_cast<const uint32_t*>(sbits + (oy + row) * sstride) + ox;
     auto* dl = reinterpret_cast<uint32_t*>(dbits + (dy + row) * dstride) + dx;
     if (rop == SRCCOPY) {
       if (same) std::memmove(dl, sl, size_t(cw) * 4);
-      else CopyOpaque(dl, sl, cw);
+      else CopyOpaque(dl, sl, cw, stream);
     } else if (rop == SRCAND) {
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] & sl[k]) | 0xFF000000u;
     } else {
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] | sl[k]) | 0xFF000000u;
     }
   }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();  // the streamed rows are in memory before anything else reads them
+#endif
   AfterDraw();
   return true;
 }

@@ -225,6 +225,22 @@ TEST(DC, CopyFromAnotherSurfaceIsExactAndOpaqueForEveryRunLength) {
       }
     }
   }
+  // A whole picture (a megabyte and more) takes the other path; placed off the rows' alignment.
+  constexpr int kBigW = 700, kBigH = 400;
+  Canvas big(kBigW, kBigH), dst(kBigW + 8, kBigH, kBlue);
+  QImage& pic = big.bmp->Image();
+  for (int y = 0; y < kBigH; ++y)
+    for (int x = 0; x < kBigW; ++x)
+      reinterpret_cast<uint32_t*>(pic.scanLine(y))[x] = 0x00010203u * static_cast<uint32_t>(x + 3 * y + 1);
+  ASSERT_TRUE(dst.dc.BitBlt(3, 0, kBigW, kBigH, big.dc, 0, 0, SRCCOPY));
+  dst.dc.Flush();
+  int wrong = 0;
+  for (int y = 0; y < kBigH; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(pic.constScanLine(y));
+    const auto* out = reinterpret_cast<const uint32_t*>(dst.bmp->Image().constScanLine(y));
+    for (int x = 0; x < kBigW; ++x) wrong += out[x + 3] != (in[x] | 0xFF000000u);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(DC, WidthZeroIsACosmeticOnePixelPenAndWidePensAreWider) {
