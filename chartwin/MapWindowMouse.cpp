@@ -78,8 +78,10 @@ chart::Point ClientToWindowPoint(const ui::Rect& client, ui::Point p) {
 
 namespace {
 
-std::unique_ptr<TTideDialog>& TideStationDialog() {
-  static std::unique_ptr<TTideDialog> dialog;
+// The curve is a child of the chart window: the global only points at it, and never deletes
+// it after the window tree (and the application under it) has gone.
+ui::WindowRef<TTideDialog>& TideStationDialog() {
+  static ui::WindowRef<TTideDialog> dialog;
   return dialog;
 }
 
@@ -103,7 +105,10 @@ class SeabedPickView : public SeabedWalkWindow {
 
 }  // namespace
 
-void CloseTideStationDialog() { TideStationDialog().reset(); }
+void CloseTideStationDialog() {
+  delete TideStationDialog().get();
+  TideStationDialog() = nullptr;
+}
 TTideDialog* ShownTideStationDialog() { return TideStationDialog().get(); }
 
 chart::GeoPoint TMapWindow::ClientToGeo(ui::Point p) const {
@@ -239,11 +244,10 @@ bool TMapWindow::TideStationAt(const chart::Point& window) const {
       // takes its place.
       const std::tm today = os::NowTm(os::NowTime());
       const int date = today.tm_mday | (today.tm_mon + 1) << 8 | (today.tm_year + 1900) << 16;
-      std::unique_ptr<TTideDialog>& shown = TideStationDialog();
-      shown.reset();
-      shown = std::make_unique<TTideDialog>(const_cast<TMapWindow*>(this), station.latitude, station.longitude, date,
-                                            0.06f);
-      if (!shown->Create()) shown.reset();
+      CloseTideStationDialog();
+      auto* shown = new TTideDialog(const_cast<TMapWindow*>(this), station.latitude, station.longitude, date, 0.06f);
+      if (shown->Create()) TideStationDialog() = shown;
+      else delete shown;
       return true;
     }
   }

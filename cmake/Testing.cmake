@@ -10,9 +10,15 @@ set_property(GLOBAL PROPERTY FEROLUND_THREAD_TESTS "")
 # ferolund_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [SANITIZE] [THREADS] [LABELS l1 l2] [TIMEOUT s])
 #   SANITIZE: also built and run under AddressSanitizer + UndefinedBehaviorSanitizer in CI.
 #   THREADS:  also built and run under ThreadSanitizer in CI.
+#   Under AddressSanitizer every test binary checks for leaks at exit (tests/LeakCheck.cpp).
 function(ferolund_add_test name)
   cmake_parse_arguments(T "SANITIZE;THREADS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(FEROLUND_SANITIZE MATCHES "address")
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/LeakCheck.cpp)
+    target_compile_definitions(${name} PRIVATE
+      FEROLUND_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/LeakSuppressions.supp")
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     FEROLUND_SHARED_DATA="${FEROLUND_SHARED_DATA}"

@@ -23,10 +23,11 @@ class TMapDialog : public ui::Dialog {
   // The dialog's parent is the chart window's parent (the MDI client); a dialog without a
   // chart window has none.
   TMapDialog(TMapWindow* mapWindow, int resourceId);
-  TMapWindow* MapWindow() const { return mapWindow_; }
+  // Null once the chart window is gone: a modeless dialog can outlive it.
+  TMapWindow* MapWindow() const { return mapWindow_.get(); }
 
  private:
-  TMapWindow* mapWindow_;
+  ui::WindowRef<TMapWindow> mapWindow_;
 };
 
 // Centres the dialog over its parent's client area; with centreOnly clear and the 3D view on

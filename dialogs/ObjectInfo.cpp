@@ -1,7 +1,5 @@
 #include "dialogs/ObjectInfo.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -312,8 +310,7 @@ bool TLightDlg::CanClose() {
   TLightDlg*& p = LightBoxPointer(MapWindow());
   if (p == this) p = nullptr;
   // Nobody holds the box any more: it goes once the button's handler has returned.
-  TLightDlg* self = this;
-  QTimer::singleShot(0, qApp, [self] { delete self; });
+  DeleteLater();
   return true;
 }
 

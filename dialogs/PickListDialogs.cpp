@@ -235,9 +235,9 @@ void PickListKeyDown(TMapWindow& w, KeyAction action) {
       // hidden now, and deleted once the key has been delivered.
       w.PickList = nullptr;
       list->ShowWindow(ui::SW_HIDE);
-      // (A chart window gone by then takes nothing with it: the list is left alone.)
-      QTimer::singleShot(0, qApp, [list, window = &w] {
-        if (TheMapWindow == window) delete list;
+      // (A chart window gone by then takes nothing with it: the list is left to its parent.)
+      QTimer::singleShot(0, qApp, [list = ui::WindowRef<TListDlg>(list), window = &w] {
+        if (TheMapWindow == window) delete list.get();
       });
       // An abandoned pick is not offered again: the list opens once per request.
       PickAllTracks = 0;

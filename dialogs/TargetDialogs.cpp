@@ -283,7 +283,7 @@ TArpaDlg::~TArpaDlg() {
   TargetDlgAtLeft = 0;
   CpaVectorsOn = 0;
   if (aisBox_) {
-    delete aisBox_;
+    delete aisBox_.get();
     aisBox_ = nullptr;
     if (MapWindow()) MapWindow()->AisBox = nullptr;
   }
@@ -379,7 +379,7 @@ void TArpaDlg::Refresh() {
   if (t.kind > 3 && (speedMissing || courseMissing)) CpaTcpa.SetText(" - - -");
   else CpaTcpa.SetText(Format(" %.2f Nm. %.f min.", t.cpa, t.tcpa));
 
-  TAisDlg*& box = aisBox_;
+  ui::WindowRef<TAisDlg>& box = aisBox_;
   if (t.kind > 2) {
     if (!box) {
       box = new TAisDlg(MapWindow(), 950);
@@ -389,7 +389,7 @@ void TArpaDlg::Refresh() {
     }
     box->Refresh();
   } else if (box) {
-    delete box;
+    delete box.get();
     box = nullptr;
     if (MapWindow()) MapWindow()->AisBox = nullptr;
   }
@@ -417,11 +417,13 @@ bool TArpaDlg::CanClose() {
   ReleaseDialogCursor();
   // OK only destroys the window; the object goes once the button's handler has returned, so
   // that the chart window's pointer does not outlive the dialog.
-  TMapWindow* window = MapWindow();
-  TArpaDlg* self = this;
+  ui::WindowRef<TMapWindow> window = MapWindow();
+  ui::WindowRef<TArpaDlg> self = this;
   QTimer::singleShot(0, qApp, [window, self] {
-    TArpaDlg*& p = DialogPointer(window);
-    if (p == self && self->HasEnded() && !self->IsWindow()) delete self;
+    TArpaDlg* dialog = self.get();
+    if (!dialog) return;  // its parent has deleted it already
+    TArpaDlg*& p = DialogPointer(window.get());
+    if (p == dialog && dialog->HasEnded() && !dialog->IsWindow()) delete dialog;
   });
   return true;
 }

@@ -76,7 +76,7 @@ class TArpaDlg : public TMapDialog {
 
  private:
   TColorControl* swatches_[6];
-  TAisDlg* aisBox_ = nullptr;
+  ui::WindowRef<TAisDlg> aisBox_;  // a sibling under the client, which may delete it first
   int32_t shownNumber_ = -1;  // the number of the target the controls were loaded for
   void TakeName();
   void InvalidateChart();

@@ -92,8 +92,9 @@ std::string DepthText(int value, int autoValue) {
   return std::to_string(value);
 }
 
-std::unique_ptr<TTideDialog>& TideDialog() {
-  static std::unique_ptr<TTideDialog> d;
+// The curve is a child of the chart window, which deletes it when it goes first.
+ui::WindowRef<TTideDialog>& TideDialog() {
+  static ui::WindowRef<TTideDialog> d;
   return d;
 }
 
@@ -611,8 +612,10 @@ void TToolDlg::CmTideAuto() {
   const int date = local.tm_mday | (local.tm_mon + 1) << 8 | (local.tm_year + 1900) << 16;
   CloseWindow(2);
   // One tide curve at a time: a new one replaces the one shown.
-  TideDialog() = std::make_unique<TTideDialog>(MapWindow(), nearest.latitude, nearest.longitude, date, 0.06f);
-  TideDialog()->Create();
+  auto* curve = new TTideDialog(MapWindow(), nearest.latitude, nearest.longitude, date, 0.06f);
+  delete TideDialog().get();
+  TideDialog() = curve;
+  curve->Create();
 }
 
 void TToolDlg::CmLogText() {

@@ -15,8 +15,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 cmake --build build -j "$jobs" || exit 1
 
 if [ "${FEROLUND_QUICK:-0}" != "1" ]; then
-  # Leak checking is on by default; a test binary may switch it off in its own default options
-  # (the window tests: Qt keeps its caches to the end), which an ASAN_OPTIONS value would override.
+  # Every test binary checks for leaks at exit, with the suppressions of system libraries in
+  # tests/LeakSuppressions.supp; an ASAN_OPTIONS or LSAN_OPTIONS value would override that.
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFEROLUND_SANITIZE=address,undefined \
         -DFEROLUND_BENCH=OFF >/dev/null || status=1

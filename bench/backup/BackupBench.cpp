@@ -15,6 +15,7 @@
 #include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -27,33 +28,12 @@ constexpr int kSymbols = 400;
 constexpr int kObjects = kTracks + kRoutes + kLines + kSymbols;
 constexpr int kPoints = kTracks * kTrackPoints + kRoutes * kRoutePoints + kLines * kLinePoints;
 
-struct Bench {
-  Bench() {
-    std::string pattern = (fs::temp_directory_path() / "backup-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    fs::create_directory(folder + "/db");
-    os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDYES; });
-    setenv("FEROLUND_HEADLESS", "0", 1);
+struct Bench : benchsupport::BenchDb {
+  Bench() : benchsupport::BenchDb("backup-bench", os::IDYES) {
     std::snprintf(DictionaryFolder, sizeof DictionaryFolder, "%s/", folder.c_str());
     std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder.c_str());
     Open("db");
     Fill();
-  }
-  ~Bench() {
-    db.reset();
-    isam::CloseAllFiles();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  void Open(const std::string& name) {
-    db.reset();
-    isam::CloseAllFiles();
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s/%s", folder.c_str(), name.c_str(), names[i]);
-    SetupBuffer = TSetupResource{};
-    db = std::make_unique<DbaseWin>(&maxDepth);
-    db->SetupWindow();
   }
   void Add(uint16_t type, int index, int points) {
     TObjectRecord o{};
@@ -97,9 +77,6 @@ struct Bench {
     return TransferUserData(false, true, false, false, false, true, true, true, true, false);
   }
 
-  std::string folder;
-  double maxDepth = 20;
-  std::unique_ptr<DbaseWin> db;
 };
 
 Bench& B() {

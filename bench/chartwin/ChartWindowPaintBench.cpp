@@ -25,6 +25,7 @@
 #include "platform/ui/Frame.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -35,75 +36,41 @@ constexpr int kCellLevel = 4;
 
 class Bench {
  public:
-  Bench() {
-    std::string pattern = (fs::temp_directory_path() / "chartwin-bench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    chart::SetChartCacheFolder(folder_ + "/cache");
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    app_ = std::make_unique<ui::Application>("Ferolund B");
-    os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
-    ScreenPixels = {1920, 1080};
-    ScreenMillimetres = {280, 210};
-
+  Bench() : stage_("chartwin-bench") {
+    chart::SetChartCacheFolder(stage_.Folder() + "/cache");
     dictionary_ = std::make_unique<chart::TCm93Dictionary>("CM93Dictionary", "");
     presentation_ = std::make_unique<chart::TPresLib>(dictionary_.get(), "INT1Pres", "");
     dictionary_->SetPresentation(presentation_.get());
     db_ = std::make_unique<chart::TCm93Db>(*dictionary_, (std::string(FEROLUND_SHARED_DATA) + "/enc").c_str(),
                                            256ul << 20, "");
     chartwin::SetChartEngine(db_.get(), presentation_.get());
-
-    client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund B", client_);
-    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame_->Attr.W = 1920;
-    frame_->Attr.H = 1080;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
-    FollowShip = 0;
-    window_ = std::make_unique<TMapWindow>(*client_, "", kCellLevel, kCellLon, kCellLat);
-    window_->Create();
-    QApplication::processEvents();
-    window_->SetChartScale(chart::DisplayScaleTable[kCellLevel]);
-    Compose();  // the cell is ingested (or read from the cache) here, not in the timing
+    // The cell is ingested (or read from the cache) here, not in the timing.
+    stage_.Open(kCellLevel, kCellLon, kCellLat);
   }
   ~Bench() {
-    window_.reset();
-    app_.reset();
-    isam::CloseAllFiles();
+    stage_.Close();
     chartwin::SetChartEngine(nullptr, nullptr);
     db_.reset();
     presentation_.reset();
     dictionary_.reset();
     chart::SetChartCacheFolder("");
-    fs::remove_all(folder_);
   }
 
-  void Compose() {
-    RedrawRequest = 1;
-    window_->Invalidate(true);
-    window_->UpdateWindow();
-  }
+  void Compose() { stage_.Compose(); }
   void CopyOnly() {
     ViewSettled = 1;
     RedrawRequest = -1;
-    window_->Invalidate(false);
-    window_->UpdateWindow();
+    stage_.Window().Invalidate(false);
+    stage_.Window().UpdateWindow();
   }
-  int Width() const { return window_->GetClientRect().Width(); }
-  int Height() const { return window_->GetClientRect().Height(); }
+  int Width() const { return stage_.Window().GetClientRect().Width(); }
+  int Height() const { return stage_.Window().GetClientRect().Height(); }
 
  private:
-  std::string folder_;
-  std::unique_ptr<ui::Application> app_;
+  benchsupport::BenchChartWindow stage_;
   std::unique_ptr<chart::TCm93Dictionary> dictionary_;
   std::unique_ptr<chart::TPresLib> presentation_;
   std::unique_ptr<chart::TCm93Db> db_;
-  ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
-  std::unique_ptr<TMapWindow> window_;
 };
 
 Bench* TheBench() {

@@ -16,32 +16,18 @@
 #include "userdata/Database.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
 constexpr int16_t kRow = 100, kColumn = 30;
 
-struct BenchDb {
-  BenchDb() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "seabed-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder.c_str(), names[i]);
-    os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    setenv("FEROLUND_HEADLESS", "0", 1);
+// With the 3D link, so that the seabed file exists.
+struct BenchDb : benchsupport::BenchDb {
+  BenchDb() : benchsupport::BenchDb("seabed-bench") {
     View3DAvailable = 1;
-    db = std::make_unique<DbaseWin>(&maxDepth);
-    db->SetupWindow();
+    Open();
   }
-  ~BenchDb() {
-    db.reset();
-    isam::CloseAllFiles();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  std::string folder;
-  double maxDepth = 20;
-  std::unique_ptr<DbaseWin> db;
 };
 
 BenchDb& Db() {

@@ -19,6 +19,7 @@
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -48,16 +49,9 @@ class BenchWindow : public StoredObjectWindow {
 };
 
 // Stored tracks winding across the view, in a fresh folder for the whole run.
-struct BenchDb {
-  BenchDb() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "storedobj-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder.c_str(), names[i]);
-    os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    setenv("FEROLUND_HEADLESS", "0", 1);
-    db = std::make_unique<DbaseWin>(&maxDepth);
-    db->SetupWindow();
+struct BenchDb : benchsupport::BenchDb {
+  BenchDb() : benchsupport::BenchDb("storedobj-bench") {
+    Open();
     for (int t = 0; t < kTracks; ++t) {
       TObjectRecord h{};
       h.Type = kTrack;
@@ -84,17 +78,8 @@ struct BenchDb {
     TrackDisplayOn = 1;
     TrackFilterByColour = TrackFilterByTime = 0;
   }
-  ~BenchDb() {
-    ObjectWindow = nullptr;
-    db.reset();
-    isam::CloseAllFiles();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  std::string folder;
-  double maxDepth = 20;
+  ~BenchDb() override { ObjectWindow = nullptr; }
   BenchWindow window;
-  std::unique_ptr<DbaseWin> db;
 };
 
 BenchDb& Db() {

@@ -30,6 +30,7 @@
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -40,33 +41,8 @@ constexpr int kLevel = 4;
 
 class Bench {
  public:
-  Bench() {
-    std::string pattern = (fs::temp_directory_path() / "timer-bench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    app_ = std::make_unique<ui::Application>("Ferolund B");
-    os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
-    ScreenPixels = {1920, 1080};
-    ScreenMillimetres = {280, 210};
-    client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund B", client_);
-    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame_->Attr.W = 1920;
-    frame_->Attr.H = 1080;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
-    FollowShip = 0;
-    window_ = std::make_unique<TMapWindow>(*client_, "", kLevel, kLon, kLat);
-    window_->Create();
-    QApplication::processEvents();
-    window_->SetChartScale(window_->DisplayScale);
-    RedrawRequest = 1;
-    window_->Invalidate(true);
-    window_->UpdateWindow();  // the composed picture the trails are drawn into
-
+  Bench() : stage_("timer-bench") {
+    stage_.Open(kLevel, kLon, kLat);  // the composed picture the trails are drawn into
     AppliedRadarRange = 0.0f;
     MainWindowVisible = 1;
     ViewSettled = 1;
@@ -95,12 +71,6 @@ class Bench {
         t.trailWindowPoints[k] = {0, 0};
       }
     }
-  }
-  ~Bench() {
-    window_.reset();
-    app_.reset();
-    isam::CloseAllFiles();
-    fs::remove_all(folder_);
   }
 
   // Target i's position, step k along its course.
@@ -133,9 +103,9 @@ class Bench {
     GpsAlive.store(1);
     const TIntPoint trailBefore = TargetTable[slot].lastTrailWindowPoint;
     const int ringBefore = TrackRingIndex;
-    window_->EvTimer(1);
+    stage_.Window().EvTimer(1);
     fixesTaken += NewFixFlag.load() == 0;
-    window_->EvTimer(1);
+    stage_.Window().EvTimer(1);
     trailPoints += TargetTable[slot].lastTrailWindowPoint.x != trailBefore.x ||
                    TargetTable[slot].lastTrailWindowPoint.y != trailBefore.y;
     trackPoints += TrackRingIndex != ringBefore;
@@ -143,11 +113,7 @@ class Bench {
   long fixesTaken = 0, trailPoints = 0, trackPoints = 0;
 
  private:
-  std::string folder_;
-  std::unique_ptr<ui::Application> app_;
-  ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
-  std::unique_ptr<TMapWindow> window_;
+  benchsupport::BenchChartWindow stage_;
   long step_ = 0;
 };
 

@@ -15,30 +15,13 @@
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
 // One database in a fresh folder for the whole run.
-struct BenchDb {
-  BenchDb() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "userdb-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i) std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder.c_str(), names[i]);
-    os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    setenv("FEROLUND_HEADLESS", "0", 1);
-    db = std::make_unique<DbaseWin>(&maxDepth);
-    db->SetupWindow();
-  }
-  ~BenchDb() {
-    db.reset();
-    isam::CloseAllFiles();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  std::string folder;
-  double maxDepth = 20;
-  std::unique_ptr<DbaseWin> db;
+struct BenchDb : benchsupport::BenchDb {
+  BenchDb() : benchsupport::BenchDb("userdb-bench") { Open(); }
 };
 
 BenchDb& Db() {

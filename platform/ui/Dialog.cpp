@@ -80,11 +80,8 @@ Dialog::Dialog(Window* parent, int resourceId)
   SetBkgndSysColor(COLOR_BTNFACE);
 }
 
-Dialog::~Dialog() {
-  Destroy();
-  // Controls made from the template go with the dialog; the dialog's own go with their owner.
-  owned_.clear();
-}
+// Controls made from the template are children like any other: they go with the dialog.
+Dialog::~Dialog() { Destroy(); }
 
 void Dialog::PlaceWidget() {
   int x = 0, y = 0;
@@ -141,10 +138,7 @@ void Dialog::InstantiateTemplate() {
     if (t.id > 0)
       for (Control* a : aliases)
         if (a->GetId() == t.id && !a->IsWindow()) { c = a; break; }
-    if (!c) {
-      c = MakeControl(t);
-      owned_.emplace_back(c);
-    }
+    if (!c) c = MakeControl(t);
     c->ApplyTemplate(t);
     ordered_.push_back(c);
   }

@@ -108,7 +108,6 @@ class Dialog : public Window {
 
   int resourceId_;
   const DialogTemplate* template_;
-  std::vector<std::unique_ptr<Control>> owned_;
   std::vector<Control*> ordered_;  // template order
   struct NotifyHandler { int id, code; std::function<void()> handler; };
   std::vector<NotifyHandler> notifyHandlers_;

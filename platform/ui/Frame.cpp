@@ -26,6 +26,16 @@ void DecoratedMDIFrame::RemoveDecoration(Window& decoration) {
   Layout();
 }
 
+// A bar deleted before the frame is laid out no more; a client that went leaves none.
+void DecoratedMDIFrame::ChildRemoved(Window* child) {
+  if (child == client_) client_ = nullptr;
+  const size_t before = decorations_.size();
+  decorations_.erase(std::remove_if(decorations_.begin(), decorations_.end(),
+                                    [&](const auto& d) { return d.first == child; }),
+                     decorations_.end());
+  if (decorations_.size() != before) Layout();
+}
+
 void DecoratedMDIFrame::SetupWindow() {
   Window::SetupWindow();
   Layout();

@@ -22,6 +22,9 @@ class DecoratedMDIFrame : public Window {
   void SetupWindow() override;
   void EvSize(unsigned sizeType, Size size) override;
 
+ protected:
+  void ChildRemoved(Window* child) override;
+
  private:
   MDIClient* client_;
   std::vector<std::pair<Window*, Placement>> decorations_;

@@ -155,17 +155,29 @@ Window::Window(Window* parent, const std::string& title) : parent_(parent), titl
 }
 
 Window::~Window() {
+  lifeToken_.reset();
   Destroy();
   for (DC* dc : std::vector<DC*>(dcs_)) dc->DetachFromWindow();
   dcs_.clear();
-  for (Window* c : std::vector<Window*>(children_)) c->parent_ = nullptr;
+  // Each child leaves the list as it goes, and may take a sibling with it: the list is read
+  // afresh after every delete.
+  while (!children_.empty()) delete children_.back();
   if (parent_) parent_->RemoveChild(this);
   auto& live = LiveWindows();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
+void Window::DeleteLater() {
+  EnsureQtApplication();
+  WindowRef<Window> self(this);
+  QTimer::singleShot(0, qApp, [self] { delete self.get(); });
+}
+
 void Window::AddChild(Window* w) { children_.push_back(w); }
-void Window::RemoveChild(Window* w) { children_.erase(std::remove(children_.begin(), children_.end(), w), children_.end()); }
+void Window::RemoveChild(Window* w) {
+  children_.erase(std::remove(children_.begin(), children_.end(), w), children_.end());
+  ChildRemoved(w);
+}
 void Window::SetParentWindow(Window* parent) {
   if (parent_) parent_->RemoveChild(this);
   parent_ = parent;

@@ -43,6 +43,14 @@ class WindowWidget;
 void ReturnKeyboardTo(QWidget* window);
 }  // namespace detail
 
+template <class T> class WindowRef;
+
+// A window owns its children, as Qt's object tree does: deleting a window deletes the children
+// still attached to it (the youngest first), and a child deleted first leaves its parent, so
+// nothing is deleted twice. A child that is not made with new (a member, a local, a modal
+// dialog on the stack) must therefore go before its parent. Whoever keeps a window it does not
+// own (a global holding a modeless dialog, a deferred delete) keeps a WindowRef, which turns
+// null once the window is gone.
 class Window : public CommandTarget {
  public:
   struct Attributes {
@@ -64,6 +72,9 @@ class Window : public CommandTarget {
   // Destroys the window and its children; the object stays (it can be created again).
   virtual void Destroy();
   bool IsWindow() const { return widget_ != nullptr; }
+  // Deletes the object from the event loop, once the handler that asks has returned (a window
+  // that closes itself from its own button); nothing happens when its parent deleted it first.
+  void DeleteLater();
   Window* GetParent() const { return parent_; }
   const std::vector<Window*>& Children() const { return children_; }
 
@@ -139,6 +150,9 @@ class Window : public CommandTarget {
  protected:
   // Called by Create: builds the widget. Frames and MDI windows place themselves differently.
   virtual void PlaceWidget();
+  // A child has left this window (deleted first, or given another parent): a parent that keeps
+  // its own list of some children forgets it here.
+  virtual void ChildRemoved(Window* child) { (void)child; }
 
  public:
   // Re-parents a window object before it is created (frames take their client this way).
@@ -149,6 +163,7 @@ class Window : public CommandTarget {
 
  private:
   friend class detail::WindowWidget;
+  template <class T> friend class WindowRef;
   friend class PaintDC;
   friend class ClientDC;
   void AddChild(Window* w);
@@ -174,6 +189,33 @@ class Window : public CommandTarget {
   int cursorId_ = 0;
   bool invalid_ = true;
   bool inPaint_ = false;
+  // Made when the first WindowRef is taken; released first thing in the destructor.
+  mutable std::shared_ptr<char> lifeToken_;
+};
+
+// A window kept by someone who does not own it: null once the window has been deleted.
+template <class T>
+class WindowRef {
+ public:
+  WindowRef() = default;
+  WindowRef(T* window) { *this = window; }  // NOLINT: taken like the pointer it stands for
+  WindowRef& operator=(T* window) {
+    window_ = window;
+    alive_.reset();
+    if (window) {
+      const Window* base = window;
+      if (!base->lifeToken_) base->lifeToken_ = std::make_shared<char>(0);
+      alive_ = base->lifeToken_;
+    }
+    return *this;
+  }
+  T* get() const { return alive_.expired() ? nullptr : window_; }
+  operator T*() const { return get(); }  // NOLINT: read where the pointer was
+  T* operator->() const { return get(); }
+
+ private:
+  T* window_ = nullptr;
+  std::weak_ptr<char> alive_;
 };
 
 // Marks every window of the program for repainting (palette and system-colour changes).

@@ -22,6 +22,7 @@
 #include "tests/userdata/UserDbFixture.h"
 #include "userdata/Backup.h"
 #include "userdata/Database.h"
+#include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
 
 namespace backuptest {
@@ -75,6 +76,16 @@ class BackupTest : public userdbtest::UserDb {
   void OpenSecondDatabase() {
     PointAt(folder + "/db2");
     Open();
+  }
+
+  // A database with the 3D link in the sub-folder, its seabed grid fresh and the sounder's
+  // depths going into it.
+  void OpenWithSeabed(const std::string& sub) {
+    View3DAvailable = 1;
+    PointAt(folder + "/" + sub);
+    Open();
+    ResetSeabedGrid();
+    InstallSeabedDepthEntry();
   }
 
   int32_t Store(TObjectRecord o, int points = 0, const std::string& note = "") {

@@ -10,13 +10,6 @@ namespace {
 
 class SeabedBackup : public BackupTest {
  protected:
-  void OpenWithSeabed(const std::string& sub) {
-    View3DAvailable = 1;
-    PointAt(folder + "/" + sub);
-    Open();
-    ResetSeabedGrid();
-    InstallSeabedDepthEntry();
-  }
   void TearDown() override {
     HandleDepthHook.store(nullptr);
     ResetSeabedGrid();

@@ -22,6 +22,7 @@
 #include "shell/Palette.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "platform/ui/DC.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QImage>
 #include "userdata/SeabedGrid.h"
@@ -426,29 +427,12 @@ TEST_F(Bars, GaugeDrawsItsValueAndTheLaneBandFromItsGrowthEdge) {
 
 // ---- In the running program ----
 
-class RunningBars : public ::testing::Test {
+class RunningBars : public testsupport::ProgramSuite {
  protected:
-  static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/barsappXXXXXX";
-    folder_ = mkdtemp(tmpl);
-    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
-    std::strcpy(ProgramFolder, folder_.c_str());
-    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
-  }
+  static void SetUpTestSuite() { program.Start({.folderPrefix = "barsapp"}); }
   static void TearDownTestSuite() {
     if (TheMapWindow) DeleteInstrumentBars(*TheMapWindow);
-    delete app_;
-    app_ = nullptr;
-    ResetChartPaletteForTesting();
-    std::filesystem::remove_all(folder_);
+    ProgramSuite::TearDownTestSuite();
   }
   void SetUp() override {
     ResetBarState();
@@ -463,11 +447,7 @@ class RunningBars : public ::testing::Test {
     const ui::Rect r = bar->GetWindowRect();
     return TheMapWindow->GetParent()->ScreenToClient({r.left, r.top});
   }
-  static std::string folder_;
-  static KavlonApp* app_;
 };
-std::string RunningBars::folder_;
-KavlonApp* RunningBars::app_ = nullptr;
 
 TEST_F(RunningBars, OptionBytesChooseTheBarsAndTheColumnsStack) {
   TMapWindow& w = *TheMapWindow;

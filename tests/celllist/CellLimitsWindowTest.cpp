@@ -14,6 +14,7 @@
 #include "shell/Palette.h"
 #include "tests/inset/ChartWindowFixture.h"
 #include "userdata/SetupRecord.h"
+#include "tests/support/ChartEngine.h"
 
 namespace {
 
@@ -22,13 +23,11 @@ namespace fs = std::filesystem;
 class CellLimitsInTheWindow : public insettest::ChartWindowFixture {};
 
 TEST_F(CellLimitsInTheWindow, TheNoaaCellIsOutlinedWithTheCoverageOption) {
-  const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
-  if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+  const std::string enc = testsupport::NoaaChartFolder();
+  if (enc.empty()) GTEST_SKIP() << "no NOAA cell in the shared data";
   chart::SetChartCacheFolder(folder + "/cache");
-  chart::TCm93Dictionary dict("CM93ATTR.DIC", "");
-  chart::TCm93Db db(dict, enc.c_str(), 256u << 20, "");
-  chart::TPresLib pres(&dict, "INT1Pres", "");
-  chartwin::SetChartEngine(&db, &pres);
+  testsupport::ChartEngine engine(enc);
+  chart::TCm93Db& db = engine.Db();
   ResetChartPaletteForTesting();
   LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
   const std::string lists = folder + "/lists";
@@ -47,8 +46,7 @@ TEST_F(CellLimitsInTheWindow, TheNoaaCellIsOutlinedWithTheCoverageOption) {
     window->Invalidate(true);
     window->UpdateWindow();
     QImage shown = window->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      shown.save(QString::fromStdString(std::string(dir) + "/" + name));
+    testsupport::SaveScreenshot(shown, name);
     return shown;
   };
   const QImage without = picture(false, "cell-limits-off.png");
@@ -70,7 +68,6 @@ TEST_F(CellLimitsInTheWindow, TheNoaaCellIsOutlinedWithTheCoverageOption) {
 
   ShowChartCoverage = 0;
   Cm93ChrList[0] = '\0';
-  chartwin::SetChartEngine(nullptr, nullptr);
   chart::SetChartCacheFolder("");
   ResetChartPaletteForTesting();
 }

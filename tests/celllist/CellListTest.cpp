@@ -2,7 +2,6 @@
 // short files, and the outlines drawn on the chart.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cmath>
@@ -25,6 +24,8 @@
 #include "platform/ui/Gdi.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/os/TempDir.h"
+#include "tests/support/GuiEnvironment.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -277,17 +278,8 @@ class TestChart : public TMapWindowChart {
 
 class CellLimitsDrawing : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QGuiApplication::instance()) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-  }
-  static void TearDownTestSuite() { app_.reset(); }
-
   void SetUp() override {
-    keptScale_ = MainView.ViewTransformScale;
-    keptCentre_ = MainView.ViewTransformCentre;
+    views_.Keep();
     chart::LoadHostTable();
     chart_.Level = 3;
     chart_.DisplayScale = chart::DisplayScaleTable[3];
@@ -302,11 +294,7 @@ class CellLimitsDrawing : public ::testing::Test {
                                         {},
                                         {{9.93, 59.01, 9.932, 59.011, 12, 0, "NO6TINY1"}}}));
   }
-  void TearDown() override {
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = keptScale_;
-    MainView.ViewTransformCentre = keptCentre_;
-  }
+  void TearDown() override { views_.GiveBack(); }
 
   // Draws the limits for the window rectangle (-200, -150) - (200, 150) in an 800 x 600
   // picture whose window origin is its centre.
@@ -321,9 +309,8 @@ class CellLimitsDrawing : public ::testing::Test {
     const chart::Rect r{-200, -150, 200, 150};
     chart_.DrawChartCellLimits(&dc, &r, tmp.path.c_str());
     dc.Flush();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      img.save(QString::fromStdString(std::string(dir) + "/cell-limits-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"));
+    testsupport::SaveScreenshot(
+        img, std::string("cell-limits-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     return img;
   }
   static bool Ink(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; }
@@ -343,12 +330,7 @@ class CellLimitsDrawing : public ::testing::Test {
   TestChart chart_;
 
  private:
-  double keptScale_ = 0;
-  chart::GeoPoint keptCentre_{};
-  static inline int argc_ = 1;
-  static inline char name_[] = "celllist_tests";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
+  testsupport::KeptViews views_;
 };
 
 TEST_F(CellLimitsDrawing, CellsOfTheLevelAreOutlinedWithinTheGrownViewAndNamed) {

@@ -23,6 +23,7 @@
 #include "platform/chart/Primitives.h"
 #include "platform/chart/Query.h"
 #include "platform/ui/DC.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace chart;
 using fixture::LonLat;

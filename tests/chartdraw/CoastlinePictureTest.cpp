@@ -16,6 +16,7 @@
 #include "platform/chart/Dictionary.h"
 #include "platform/chart/Map.h"
 #include "platform/chart/PresLib.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace chart;
 

@@ -10,6 +10,7 @@
 #include "platform/chart/SymbolFont.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace chart;
 

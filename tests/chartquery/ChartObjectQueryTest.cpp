@@ -21,6 +21,7 @@
 #include "shell/Globals.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/chartdata/TestSupport.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -68,18 +69,14 @@ class ChartQueryBase : public ::testing::Test {
     return chartwin::CollectObjectsAt(db.get(), MainView, 15, chart::BandScaleTable[kLevel], MainView.GeoToWindow(g));
   }
   void SetUp() override {
-    keptScale_ = MainView.ViewTransformScale;
-    keptCentre_ = MainView.ViewTransformCentre;
+    views_.Keep();
     InfoState = 0;
     ClearLightTexts();
   }
   void TearDown() override {
     InfoState = 0;
     ClearLightTexts();
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = keptScale_;
-    MainView.ViewTransformCentre = keptCentre_;
-    MainView.setAzimuth(0, 1);
+    views_.GiveBack();
     db.reset();
     dict_.reset();
     chart::SetChartCacheFolder("");
@@ -92,8 +89,7 @@ class ChartQueryBase : public ::testing::Test {
 
  private:
   std::unique_ptr<chart::TCm93Dictionary> dict_;
-  double keptScale_ = 0;
-  chart::GeoPoint keptCentre_{};
+  testsupport::KeptViews views_;
   std::string savedGshhg_;
   bool hadGshhg_ = false;
 };

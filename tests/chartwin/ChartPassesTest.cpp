@@ -1,7 +1,6 @@
 // The chart passes over the real NOAA cell (skipped when the shared data is absent).
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +22,9 @@
 #include "platform/chart/PresLib.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
+#include "tests/support/ChartEngine.h"
+#include "tests/support/GuiEnvironment.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -42,34 +44,20 @@ class TestChart : public TMapWindowChart {
 class ChartPasses : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Labels and soundings are set in fonts, which need an application object.
-    if (!QGuiApplication::instance()) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
-    if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) return;
-    char tmpl[] = "/tmp/chartwin-cacheXXXXXX";
-    cache_ = mkdtemp(tmpl);
+    const std::string enc = testsupport::NoaaChartFolder();
+    if (enc.empty()) return;
+    cache_ = testsupport::MakeTempFolder("chartwin-cache");
     chart::SetChartCacheFolder(cache_);
-    dict_ = std::make_unique<chart::TCm93Dictionary>("CM93ATTR.DIC", "");
-    db_ = std::make_unique<chart::TCm93Db>(*dict_, enc.c_str(), 256u << 20, "");
-    pres_ = std::make_unique<chart::TPresLib>(dict_.get(), "INT1Pres", "");
-    chartwin::SetChartEngine(db_.get(), pres_.get());
+    engine_ = std::make_unique<testsupport::ChartEngine>(enc);
   }
   static void TearDownTestSuite() {
-    chartwin::SetChartEngine(nullptr, nullptr);
-    pres_.reset();
-    db_.reset();
-    dict_.reset();
-    if (!cache_.empty()) fs::remove_all(cache_);
+    engine_.reset();
+    testsupport::RemoveFolder(cache_);
     chart::SetChartCacheFolder("");
-    app_.reset();
   }
   void SetUp() override {
-    if (!db_) GTEST_SKIP() << "no NOAA cell in the shared data";
-    kept_ = {MainView.ViewTransformScale, MainView.ViewTransformCentre, InsetView.ViewTransformScale,
-             InsetView.ViewTransformCentre};
+    if (!engine_) GTEST_SKIP() << "no NOAA cell in the shared data";
+    views_.Keep();
     chart_.settings.ClientRect = {0, 0, 1920, 1080};
     chart_.Level = 4;
     chart_.BandScale = chart::BandScaleTable[4];
@@ -82,14 +70,7 @@ class ChartPasses : public ::testing::Test {
 
   // The two views outlive every test: they go back to what the program starts with.
   void TearDown() override {
-    if (!db_) return;
-    MainView.ReleaseMap();
-    InsetView.ReleaseMap();
-    MainView.ViewTransformScale = kept_.mainScale;
-    MainView.ViewTransformCentre = kept_.mainCentre;
-    InsetView.ViewTransformScale = kept_.insetScale;
-    InsetView.ViewTransformCentre = kept_.insetCentre;
-    MainView.setAzimuth(0, 1);
+    if (engine_) views_.GiveBack();
   }
 
   // Pixels of the image that differ from its first pixel's fill colour.
@@ -101,20 +82,9 @@ class ChartPasses : public ::testing::Test {
     return n;
   }
 
-  static inline int argc_ = 1;
-  static inline char name_[] = "chartwin_tests";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
   static inline std::string cache_;
-  static inline std::unique_ptr<chart::TCm93Dictionary> dict_;
-  static inline std::unique_ptr<chart::TCm93Db> db_;
-  static inline std::unique_ptr<chart::TPresLib> pres_;
-  struct {
-    double mainScale;
-    chart::GeoPoint mainCentre;
-    double insetScale;
-    chart::GeoPoint insetCentre;
-  } kept_{};
+  static inline std::unique_ptr<testsupport::ChartEngine> engine_;
+  testsupport::KeptViews views_;
   TestChart chart_;
   const chart::Rect window_ = chartwin::ClientRectInWindow({0, 0, 1920, 1080});
 };
@@ -139,7 +109,7 @@ TEST_F(ChartPasses, PictureDrawsWithItsOwnProceduresAndPutsTheOthersBack) {
   const int codes[] = {chartwin::kProcDepthContour, chartwin::kProcSoundings, chartwin::kProcWreck,
                        chartwin::kProcPlainLine};
   chart::SymbProcedure kept[4];
-  for (int i = 0; i < 4; ++i) kept[i] = pres_->setSymbProcedure(codes[i], &StandIn);
+  for (int i = 0; i < 4; ++i) kept[i] = engine_->Presentation().setSymbProcedure(codes[i], &StandIn);
   chart_.settings.ChartBand = 5;
   ui::Bitmap bitmap(1920, 1080);
   bitmap.Image().fill(0xFFFFFFFF);
@@ -152,22 +122,22 @@ TEST_F(ChartPasses, PictureDrawsWithItsOwnProceduresAndPutsTheOthersBack) {
   chart_.RenderChart(chart_.BandScale, chart_.DisplayScale, 4, &MainView, &dc, &window_);
   EXPECT_EQ(g_standInCalls, 0) << "contours, soundings, wrecks and lines drawn by the picture's procedures";
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(pres_->symbProcedure(codes[i]), &StandIn) << codes[i];
-    pres_->setSymbProcedure(codes[i], kept[i]);
+    EXPECT_EQ(engine_->Presentation().symbProcedure(codes[i]), &StandIn) << codes[i];
+    engine_->Presentation().setSymbProcedure(codes[i], kept[i]);
   }
   // Drawn through the engine's own procedures once the picture's are not installed: the cell
   // does call them.
-  for (int i = 0; i < 4; ++i) pres_->setSymbProcedure(codes[i], &StandIn);
+  for (int i = 0; i < 4; ++i) engine_->Presentation().setSymbProcedure(codes[i], &StandIn);
   chart::TMapContext context(&dc, MainView.map(), MainView.WindowRectToGeo(window_), 0, 0, 0);
   chartwin::ChartQuery query;
   ASSERT_TRUE(query.OpenPicture(MainView.WindowRectToGeo(window_), chart::round(chart_.BandScale), -1));
   while (chart::GdbObject* o = query.Next()) context.Draw(o);
   EXPECT_GT(g_standInCalls, 0) << "the cell calls the replaced procedures at all";
-  for (int i = 0; i < 4; ++i) pres_->setSymbProcedure(codes[i], kept[i]);
+  for (int i = 0; i < 4; ++i) engine_->Presentation().setSymbProcedure(codes[i], kept[i]);
 }
 
 TEST_F(ChartPasses, PictureDrawsTheCellAndPutsTheProceduresBack) {
-  const chart::SymbProcedure before = pres_->symbProcedure(chartwin::kProcDepthContour);
+  const chart::SymbProcedure before = engine_->Presentation().symbProcedure(chartwin::kProcDepthContour);
   chart_.settings.ChartBand = 5;
   ui::Bitmap bitmap(1920, 1080);
   bitmap.Image().fill(0xFFFFFFFF);
@@ -179,7 +149,7 @@ TEST_F(ChartPasses, PictureDrawsTheCellAndPutsTheProceduresBack) {
   chart_.RenderChart(chart_.BandScale, chart_.DisplayScale, 4, &MainView, &dc, &window_);
   dc.Flush();
   EXPECT_GT(Drawn(bitmap.Image(), 0xFFFFFF), 1920 * 1080 / 10);
-  EXPECT_EQ(pres_->symbProcedure(chartwin::kProcDepthContour), before);
+  EXPECT_EQ(engine_->Presentation().symbProcedure(chartwin::kProcDepthContour), before);
   EXPECT_EQ(chart_.ChartQueryMask, 15);
   EXPECT_LT(chart_.ViewGeoRect.xmin, kCellCentre.x);
   EXPECT_GT(chart_.ViewGeoRect.xmax, kCellCentre.x);
@@ -219,7 +189,7 @@ TEST_F(ChartPasses, LightScanFillsTheFlashTable) {
   // A scan whose query cannot be opened leaves no lights of the earlier view blinking.
   chartwin::SetChartEngine(nullptr, nullptr);
   chart_.RenderChartCategory(&dc, &window_, 4);
-  chartwin::SetChartEngine(db_.get(), pres_.get());
+  engine_->Install();
   EXPECT_EQ(LightFlashCount, 0);
   EXPECT_EQ(LightFlashTable[0].X, 0);
   EXPECT_EQ(LightFlashTable[0].Colour, 0);

@@ -2,7 +2,6 @@
 // 499 of them animates none rather than overrun the 500 records, one with 498 animates all.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,8 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "tests/chartdraw/S57Fixture.h"
+#include "tests/support/GuiEnvironment.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ int ScanWithLights(int count) {
     chart.DisplayScale = chart::DisplayScaleTable[4] * 2;   // the whole cell in view
     const chart::GeoPoint centre{chart::deg2nrm(10.1), chart::deg2nrm(59.05)};
     // The main view outlives this test: it goes back to what the program starts with.
-    const double keptScale = MainView.ViewTransformScale;
-    const chart::GeoPoint keptCentre = MainView.ViewTransformCentre;
+    testsupport::KeptViews kept;
+    kept.Keep();
     MainView.setAzimuth(0, 1);
     MainView.Rebuild(chart.DisplayScale, centre, 140, 105, 4096, 4096);
     ui::Bitmap bitmap(1920, 1080);
@@ -73,9 +74,7 @@ int ScanWithLights(int count) {
     chart.RenderChartCategory(&dc, &window, 4);
     scanned = LightFlashCount;
     chartwin::SetChartEngine(nullptr, nullptr);
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = keptScale;
-    MainView.ViewTransformCentre = keptCentre;
+    kept.GiveBack();
   }
   chart::SetChartCacheFolder("");
   fs::remove_all(dir);
@@ -83,14 +82,6 @@ int ScanWithLights(int count) {
 }
 
 TEST(LightScanLimit, AViewWith499FlashingLightsAnimatesNone) {
-  int argc = 1;
-  char name[] = "chartwin_tests";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (!QGuiApplication::instance()) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
   EXPECT_EQ(ScanWithLights(498), 498);
   EXPECT_EQ(ScanWithLights(499), 0) << "the table is abandoned, not overrun";
 }

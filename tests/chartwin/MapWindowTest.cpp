@@ -38,98 +38,33 @@
 #include "userdata/NavLogs.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
+#include "tests/support/ChartWindowFixture.h"
 
 namespace {
 
-using Box = std::pair<std::string, std::string>;  // caption, text
+using testsupport::Box;
+using testsupport::Rgb;  // COLORREF -> QImage's 0xRRGGBB
 
 constexpr ui::COLORREF kPictureColour = ui::RGB(200, 10, 30);
 
-class ChartWindowApp : public ui::Application {
- public:
-  ChartWindowApp() : ui::Application("Ferolund T") {}
-};
-
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public testsupport::ChartWindowTest<> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chartwin-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
+  MapWindowTest() : ChartWindowTest({.folderPrefix = "chartwin", .tellApartPalette = true, .recordBoxes = true}) {}
 
-    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
-    unsetenv("FEROLUND_HEADLESS");
-    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
-    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
-    previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
-    clipboard = static_cast<ui::RecordingClipboard*>(&ui::Clipboard());
-
-    // A palette whose entries are all told apart, so that pixels show which entry painted them.
-    std::vector<ui::COLORREF> entries(256);
-    for (int i = 0; i < 256; ++i) entries[i] = ui::RGB(i, 255 - i, (i * 7) & 0xFF);
-    palette_ = std::make_unique<ui::Palette>(entries);
-    ui::SetDrawPalette(palette_.get());
-
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
-    ScreenPixels = {1280, 1024};
-    ScreenMillimetres = {280, 210};
-    MonitorInches = 0;
-    View3DAvailable = 0;
-    FollowShip = 0;
-    ViewSettled = 0;
-    RedrawRequest = 0;
+  void StartState() override {
     ChartBackground2D = 0;
     View3DReady = 0;
     ChartBand = 0;
-    NoModalDialog = 1;
     ObjectEditState = 0;
-
-    app_ = std::make_unique<ChartWindowApp>();
-    // After the application: it installs the real boxes.
-    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
-      boxes.emplace_back(caption, text);
-      return os::IDOK;
-    });
-    client_ = new ui::MDIClient();
-    frame = new ui::DecoratedMDIFrame("Ferolund T", client_);
-    frame->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame->Attr.W = 640;
-    frame->Attr.H = 480;
-    app_->SetMainWindow(frame);
-    frame->Create();
   }
-
   void TearDown() override {
-    window.reset();
-    app_.reset();
-    delete client_;  // the frame does not own its client
-    client_ = nullptr;
-    // The main view outlives every window: give it back as the program starts with it.
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    os::RunPendingGuiTasks();
+    ChartWindowTest::TearDown();
     ui::Window::SetTimerLimitForTesting(1000);
-    ui::SetDrawPalette(nullptr);
-    ui::SetClipboardService(std::move(previousClipboard_));
-    ui::SetCursorService(std::move(previousCursor_));
-    os::SetMessageBoxHandler(previousBoxes_);
-    if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
 
   // Opens the chart window on a fresh database; the boxes of creating its files are dropped.
   void Open(int level = 7) {
-    window = std::make_unique<TMapWindow>(*client_, "", level, 10.0, 59.0);
-    window->Create();
+    ChartWindowTest::Open(level);
     setUpBoxes = std::move(boxes);
     boxes.clear();
   }
@@ -141,33 +76,9 @@ class MapWindowTest : public ::testing::Test {
   }
 
   ui::COLORREF ScreenPixel(int x, int y) const { return window->Surface()->pixel(x, y) & 0xFFFFFF; }
-  static ui::COLORREF Rgb(ui::COLORREF c) {  // COLORREF -> QImage's 0xRRGGBB
-    return (ui::GetRValue(c) << 16) | (ui::GetGValue(c) << 8) | ui::GetBValue(c);
-  }
-  ui::COLORREF ChartBackground() const {
-    return Rgb(ui::ResolveColour(ui::PALETTEINDEX(chart::_anSp57ColorsMap[18])));
-  }
+  ui::COLORREF ChartBackground() const { return Entry(18); }
 
-  std::unique_ptr<TMapWindow> window;
-  std::vector<Box> boxes;
-  std::vector<Box> setUpBoxes;
-  ui::RecordingCursor* cursor = nullptr;
-  ui::RecordingClipboard* clipboard = nullptr;
-
- private:
-  std::string folder_;
-  std::string headless_;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
-  os::MessageBoxHandler previousBoxes_;
-  std::unique_ptr<ui::CursorService> previousCursor_;
-  std::unique_ptr<ui::ClipboardService> previousClipboard_;
-  std::unique_ptr<ui::Palette> palette_;
-  std::unique_ptr<ChartWindowApp> app_;
-  ui::MDIClient* client_ = nullptr;
-
- protected:
-  ui::DecoratedMDIFrame* frame = nullptr;
+  std::vector<testsupport::Box> setUpBoxes;
 };
 
 TEST_F(MapWindowTest, SetUpBuildsTheMainViewAtTheLevelAndOpensTheDatabase) {

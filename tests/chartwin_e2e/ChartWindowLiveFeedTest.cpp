@@ -47,6 +47,8 @@
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -112,25 +114,14 @@ class ChartWindowLiveFeed : public ::testing::Test {
   void SetUp() override {
     const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
     if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+    started_ = true;
     QtWarnings().clear();
     previousHandler_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
       QtWarnings().push_back(m.toStdString());
     });
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
-    std::string pattern = (fs::temp_directory_path() / "chartwin-feed-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::copy_file(fs::path(FEROLUND_SOURCE_DIR) / "demo" / "VARUZARU.INI", fs::path(folder_) / "VARUZARU.INI");
-    std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder_.c_str());
-    std::snprintf(Cm93Root, sizeof Cm93Root, "%s", enc.c_str());
     IniPath[0] = 0;
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
     ChartBufferSize = 256 << 20;
     AsWindow = 1;
-    ResetChartPaletteForTesting();
     // The fixes carry the time: the station clock must not be set by a test.
     auto clock = std::make_unique<os::FakeClock>(std::time(nullptr));
     clock->refuseSet = true;
@@ -144,9 +135,8 @@ class ChartWindowLiveFeed : public ::testing::Test {
     ASSERT_EQ(unlockpt(master_), 0);
     serial::SetDeviceOverride(1, ptsname(master_));
 
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
+    ASSERT_TRUE(program_.Start({.folderPrefix = "chartwin-feed", .palette = testsupport::PaletteFile::Demo,
+                                .chartRoot = enc.string()}));
     QApplication::processEvents();
     ASSERT_NE(TheMapWindow, nullptr);
     AisEnabled = 1;
@@ -156,25 +146,14 @@ class ChartWindowLiveFeed : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (folder_.empty()) return;
+    if (!started_) return;
     CloseCommPorts();
     if (master_ >= 0) close(master_);
-    delete app_;
-    app_ = nullptr;
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    ResetChartPaletteForTesting();
+    program_.Stop();
     serial::ClearDeviceOverrides();
     ui::SetSoundSink(nullptr);
     os::SetClock(nullptr);
-    unsetenv("FEROLUND_CHART_CACHE");
     qInstallMessageHandler(previousHandler_);
-    fs::remove_all(folder_);
   }
 
   void Send(const std::string& s) const {
@@ -267,11 +246,6 @@ class ChartWindowLiveFeed : public ::testing::Test {
     for (int i = 0; i < n; ++i) TheMapWindow->EvTimer(1);
   }
 
-  static void Saved(const QImage& picture, const char* name) {
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
-  }
-
   // Lets the frame settle its layout and the window paint, then takes the window's picture.
   QImage Shown(const char* name) {
     for (int i = 0; i < 3; ++i) {
@@ -279,11 +253,8 @@ class ChartWindowLiveFeed : public ::testing::Test {
       TheMapWindow->UpdateWindow();
     }
     QImage picture = TheMapWindow->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR")) {
-      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
-      if (QWidget* top = app_->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / (std::string("frame-") + name)).string()));
-    }
+    testsupport::SaveScreenshot(picture, name);
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), std::string("frame-") + name);
     return picture;
   }
 
@@ -308,11 +279,11 @@ class ChartWindowLiveFeed : public ::testing::Test {
     return sound_->played.size();
   }
 
-  std::string folder_;
-  KavlonApp* app_ = nullptr;
+  KavlonApp* App() const { return program_.App(); }
+
+  testsupport::Program program_;
+  bool started_ = false;
   int master_ = -1;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
   QtMessageHandler previousHandler_ = nullptr;
   std::shared_ptr<ui::RecordingSoundSink::State> sound_;
   Vessel own_{0, kStartLon, kStartLat, 8.0, 0.0};
@@ -327,17 +298,17 @@ TEST_F(ChartWindowLiveFeed, FollowsTheShipShowsItsTargetsAndSoundsTheGpsLostAlar
   TheMapWindow->EvMouseMove(0, ClientPoint({0, 0}));
   // A band key before the first fix keeps the view where it is.
   const chart::GeoPoint before = TheMapWindow->Centre;
-  app_->SendCommand(110 + kBandE);
+  App()->SendCommand(110 + kBandE);
   EXPECT_EQ(TheMapWindow->Level, kBandE);
   EXPECT_EQ(TheMapWindow->Centre.x, before.x) << "no fix: no jump to the pole of the no-fix marker";
   EXPECT_EQ(TheMapWindow->Centre.y, before.y);
 
   // AUTO at band E with the fixes coming.
-  app_->SendCommand(139);  // the AIS button
+  App()->SendCommand(139);  // the AIS button
   ASSERT_EQ(ShowAisTargets, 1);
   ASSERT_EQ(FollowShip, 1);
   for (int s = 0; s < 3; ++s) FeedSecond();
-  app_->SendCommand(110 + kBandE);
+  App()->SendCommand(110 + kBandE);
   ASSERT_EQ(TheMapWindow->Level, kBandE);
   for (int s = 0; s < 4; ++s) FeedSecond();
   EXPECT_EQ(TheMapWindow->Level, kBandE) << "the cell's band has chart at the ship";
@@ -351,12 +322,12 @@ TEST_F(ChartWindowLiveFeed, FollowsTheShipShowsItsTargetsAndSoundsTheGpsLostAlar
   // The picture the heartbeat left after the last fix, and the same view composed anew
   // without the target layer.
   const QImage shown = TheMapWindow->Surface()->copy();
-  Saved(shown, "feed-targets.png");
+  testsupport::SaveScreenshot(shown, "feed-targets.png");
   ShowAisTargets = 0;
   TheMapWindow->Invalidate(true);
   TheMapWindow->UpdateWindow();
   const QImage without = TheMapWindow->Surface()->copy();
-  Saved(without, "feed-no-targets.png");
+  testsupport::SaveScreenshot(without, "feed-no-targets.png");
   ShowAisTargets = 1;
   const QRgb symbol = [] {
     const ui::COLORREF c = ui::ResolveColour(TheMapWindow->Pens[1]->Colour());

@@ -29,6 +29,8 @@
 #include "shell/MdiClient.h"
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -42,53 +44,22 @@ class ChartWindowNoaa : public ::testing::Test {
   void SetUp() override {
     const fs::path enc = fs::path(FEROLUND_SHARED_DATA) / "enc";
     if (!fs::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
-    std::string pattern = (fs::temp_directory_path() / "chartwin-noaa-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::copy_file(fs::path(FEROLUND_SOURCE_DIR) / "demo" / "VARUZARU.INI", fs::path(folder_) / "VARUZARU.INI");
-    std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder_.c_str());
-    std::snprintf(Cm93Root, sizeof Cm93Root, "%s", enc.c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
     ChartBufferSize = 256 << 20;
     AsWindow = 1;
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
+    ASSERT_TRUE(program_.Start({.folderPrefix = "chartwin-noaa", .palette = testsupport::PaletteFile::Demo,
+                                .chartRoot = enc.string()}));
     QApplication::processEvents();
   }
 
-  void TearDown() override {
-    if (folder_.empty()) return;
-    delete app_;
-    app_ = nullptr;
-    // The main view outlives the program's windows: back to its start.
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    ResetChartPaletteForTesting();
-    unsetenv("FEROLUND_CHART_CACHE");
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { program_.Stop(); }
 
   // Lets the chart window paint what it has now and returns the window's picture.
   QImage Shown(const char* name) {
     TheMapWindow->UpdateWindow();
     QApplication::processEvents();
     QImage picture = TheMapWindow->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR")) {
-      picture.save(QString::fromStdString((fs::path(dir) / name).string()));
-      if (QWidget* top = app_->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / (std::string("frame-") + name)).string()));
-    }
+    testsupport::SaveScreenshot(picture, name);
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), std::string("frame-") + name);
     return picture;
   }
 
@@ -102,10 +73,9 @@ class ChartWindowNoaa : public ::testing::Test {
     return static_cast<int>(seen.size());
   }
 
-  std::string folder_;
-  KavlonApp* app_ = nullptr;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
+  KavlonApp* App() const { return program_.App(); }
+
+  testsupport::Program program_;
 };
 
 TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
@@ -116,7 +86,7 @@ TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
 
   FollowShip = 0;  // no fix: the view stays where it is put
   TheMapWindow->CentreChartOn(kCellLon, kCellLat);
-  app_->SendCommand(110 + kCellLevel);
+  App()->SendCommand(110 + kCellLevel);
   ASSERT_EQ(TheMapWindow->Level, kCellLevel);
   EXPECT_TRUE(CentreHasChartData);
   EXPECT_TRUE(TheMapWindow->HasChartDataAt(kCellLevel, &TheMapWindow->Centre));
@@ -128,10 +98,10 @@ TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
 
   // The detailed band next to it has no cell here: the picture falls back to the background
   // with the graticule, and the band buttons know where chart data is.
-  app_->SendCommand(110 + kCellLevel + 1);
+  App()->SendCommand(110 + kCellLevel + 1);
   EXPECT_FALSE(CentreHasChartData);
   Shown("finer-band.png");
-  app_->SendCommand(110 + kCellLevel);
+  App()->SendCommand(110 + kCellLevel);
   EXPECT_TRUE(BandHasData[kCellLevel]);
   EXPECT_FALSE(BandHasData[kCellLevel + 1]);
 }
@@ -141,7 +111,7 @@ TEST_F(ChartWindowNoaa, StartsAtTheWorldBandAndShowsTheCellAtItsBand) {
 TEST_F(ChartWindowNoaa, AFrozenPictureShowsTheChartLabelsAndKeepsThem) {
   FollowShip = 0;
   TheMapWindow->CentreChartOn(kCellLon, kCellLat);
-  app_->SendCommand(110 + kCellLevel);
+  App()->SendCommand(110 + kCellLevel);
   ASSERT_EQ(TheMapWindow->Level, kCellLevel);
   Shown("unsettled.png");
   ViewSettled = 1;  // as the timer leaves it once the view stands still

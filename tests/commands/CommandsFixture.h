@@ -3,11 +3,6 @@
 // test starts from the same modes and a recording cursor.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -30,33 +25,17 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/Modes.h"
+#include "tests/support/ProgramFixture.h"
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public testsupport::ProgramSuite {
  protected:
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/commandsXXXXXX";
-    folder_ = mkdtemp(tmpl);
-    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
-    std::strcpy(ProgramFolder, folder_.c_str());
-    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
     ScreenPixels = {1280, 1024};
     AisEnabled = 1;
     RadarSourcePorts[0] = 1;
     RadarSourcePorts[1] = 2;
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-    ResetChartPaletteForTesting();
-    std::filesystem::remove_all(folder_);
+    program.Start({.folderPrefix = "commands"});
   }
 
   void SetUp() override {
@@ -82,13 +61,7 @@ class CommandsTest : public ::testing::Test {
     CursorLocked = BearingLineDrawn = 0;
     CursorDistance = 5.0;
     MouseMode = 0;
-    ObjectEditState = 0;
-    StoredObjectMode = 0;
-    SplitTrackMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
-    EditBusy = 0;
-    EditObjectType = 0;
+    testsupport::ResetEditingModes();
     ToolBoxIdleCount = 0;
     StoredObjectDeleted = 0;
     HideObjectsRequest = 0;
@@ -107,13 +80,10 @@ class CommandsTest : public ::testing::Test {
     ui::SetCursorService(std::move(previousCursor_));
   }
 
-  static KavlonApp* App() { return app_; }
-  static TMapWindow* Chart() { return app_->Client ? app_->Client->ChartWindow : nullptr; }
-  static bool Send(int id) { return app_->SendCommand(id); }
   // What the button of the command would show after the idle pass: enabled and check state.
   static ui::CommandEnabler Poll(int id) {
     ui::CommandEnabler ce(id);
-    ui::RouteEnable(app_->CommandChain(), ce);
+    ui::RouteEnable(App()->CommandChain(), ce);
     return ce;
   }
   std::vector<ui::Point> CursorMoves() const {
@@ -126,7 +96,5 @@ class CommandsTest : public ::testing::Test {
   ui::RecordingCursor* cursor = nullptr;
 
  private:
-  static inline std::string folder_;
-  static inline KavlonApp* app_ = nullptr;
   std::unique_ptr<ui::CursorService> previousCursor_;
 };

@@ -27,13 +27,6 @@ class DialogCommandsTest : public CommandsTest {
     PlaceNamesAvailable = 0;
     CommandsTest::TearDown();
   }
-  static void Key(unsigned vk) {
-    ui::Msg m;
-    m.window = Chart();
-    m.message = ui::WM_KEYDOWN;
-    m.wParam = vk;
-    App()->ProcessAppMsg(m);
-  }
 };
 
 }  // namespace

@@ -142,13 +142,6 @@ class KeyboardTest : public CommandsTest {
     NavRecord.latitude = 59.0 + 0.001 * ++step;
     NavRecord.longitude = 10.0;
   }
-  static bool Key(unsigned vk, unsigned message = ui::WM_KEYDOWN) {
-    ui::Msg m;
-    m.window = Chart();
-    m.message = message;
-    m.wParam = vk;
-    return App()->ProcessAppMsg(m);
-  }
   static void MouseMove() {
     ui::Msg m;
     m.window = Chart();

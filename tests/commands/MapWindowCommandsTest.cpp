@@ -411,23 +411,12 @@ TEST_F(CommandsTest, EachCommandOpensItsDialog) {
 }
 
 TEST_F(CommandsTest, ToolBarClicksReachTheChartWindow) {
-  ui::ControlBar* bar = App()->ToolBar;
-  ASSERT_NE(bar, nullptr);
-  auto click = [&](int id) {
-    bar->CommandEnable();
-    ui::ButtonGadget* b = App()->ToolBarButton(id);
-    ASSERT_NE(b, nullptr) << id;
-    const ui::Rect r = b->GetBounds();
-    const ui::Point p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    bar->EvLButtonDown(0, p);
-    bar->EvLButtonUp(0, p);
-  };
-  click(139);
+  ClickToolBarButton(139);
   EXPECT_EQ(ShowAisTargets, 1);
-  click(108);
+  ClickToolBarButton(108);
   EXPECT_EQ(ZoomFactor, 2);
   ZoomFactor = 64;
-  click(108);
+  ClickToolBarButton(108);
   EXPECT_EQ(ZoomFactor, 64) << "the disabled button sends nothing";
   EXPECT_FALSE(App()->ToolBarButton(108)->GetEnabled());
 }

@@ -2,7 +2,6 @@
 // follows the route it receives and steers the autopilot on the same line.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/demo/DemoFeed.h"
+#include "tests/support/ProgramProcess.h"
 
 namespace {
 
@@ -41,21 +41,10 @@ struct Plotter {
 
 void Start(Plotter& p, const std::string& folder, const std::string& runtime) {
   p.log = folder + "/stderr.txt";
-  std::string exe = std::string(FEROLUND_BIN_DIR) + "/ferolund";
   std::vector<std::string> env = {"FEROLUND_HEADLESS=1", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime,
                                   "FEROLUND_MAILBOX_PREFIX=ferolund-demo-e2e-" + std::to_string(::getpid()),
                                   "PATH=/usr/bin:/bin", "HOME=" + folder, "XDG_CACHE_HOME=" + folder + "/cache"};
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe.data(), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-  posix_spawn_file_actions_addopen(&fa, 2, p.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&p.pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) p.pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
+  p.pid = testsupport::StartProgramProcess(folder, std::move(env), p.log);
 }
 
 // Latitudes in minutes of the $GPRMC sentences the plotter sent, in order.

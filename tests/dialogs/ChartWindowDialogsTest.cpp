@@ -17,37 +17,14 @@
 #include "shell/Palette.h"
 #include "shell/Globals.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/ProgramFixture.h"
 
 namespace {
 
-class RunningProgram : public ::testing::Test {
+class RunningProgram : public testsupport::ProgramSuite {
  protected:
-  static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/dialogappXXXXXX";
-    folder_ = mkdtemp(tmpl);
-    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
-    std::strcpy(ProgramFolder, folder_.c_str());
-    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-    ResetChartPaletteForTesting();
-    std::filesystem::remove_all(folder_);
-  }
-  static std::string folder_;
-  static KavlonApp* app_;
+  static void SetUpTestSuite() { program.Start({.folderPrefix = "dialogapp"}); }
 };
-std::string RunningProgram::folder_;
-KavlonApp* RunningProgram::app_ = nullptr;
 
 }  // namespace
 
@@ -63,7 +40,7 @@ TEST_F(RunningProgram, ADialogOfTheChartWindowSitsOnTheMdiClient) {
   });
   TPositionDlg dlg(TheMapWindow, 10);
   dlg.Execute();
-  EXPECT_EQ(parent, app_->Client);
+  EXPECT_EQ(parent, App()->Client);
   EXPECT_EQ(parent, TheMapWindow->GetParent());
   EXPECT_EQ(kept, TheMapWindow);
 }
@@ -75,12 +52,12 @@ TEST_F(RunningProgram, ClosingTheMainWindowOpensTheSwitchOffDialogAndStaysOpen) 
     noModalInside = NoModalDialog;
     d.PressButton(2);  // "Angre"
   });
-  EXPECT_FALSE(app_->CanClose());
+  EXPECT_FALSE(App()->CanClose());
   EXPECT_EQ(fake.shown, std::vector<int>{1});
   EXPECT_EQ(noModalInside, 0);
   EXPECT_EQ(NoModalDialog, 1);
   EXPECT_FALSE(os::QuitRequested());
-  EXPECT_TRUE(app_->GetMainWindow()->IsWindow());
+  EXPECT_TRUE(App()->GetMainWindow()->IsWindow());
 }
 
 // The Insert key's go-to-position: the equator and Greenwich are reachable; a cancelled
@@ -141,7 +118,7 @@ TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialog
   using K = ui::ControlKind;
   ui::RegisterDialogTemplate({9030, "Mål", 10, 10, 120, 40, 0, {{K::Edit, 101, "", 4, 4, 60, 12}}});
   {
-    ui::Dialog modeless(app_->Client, 9030);
+    ui::Dialog modeless(App()->Client, 9030);
     modeless.Create();
     modeless.GetControl(101)->SetFocus();
     ASSERT_EQ(focusReaches(modeless.GetControl(101)), modeless.GetControl(101)) << "the dialog's edit took the focus";
@@ -155,7 +132,7 @@ TEST_F(RunningProgram, TheChartWindowHoldsTheKeyboardFocusAtStartAndAfterADialog
       QApplication::processEvents();
       d.PressButton(2);
     });
-    ui::Dialog modal(app_->Client, 9030);
+    ui::Dialog modal(App()->Client, 9030);
     modal.Execute();
     EXPECT_EQ(focusComesBack(), TheMapWindow) << "after a modal dialog closed";
   }

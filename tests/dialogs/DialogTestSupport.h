@@ -1,21 +1,19 @@
 #pragma once
-// A Qt application for the dialog tests (offscreen under ctest) and the program's templates.
+// The shared Qt application for the dialog tests and the program's dialog templates.
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "platform/ui/Application.h"
 #include "resources/Resources.h"
+#include "tests/support/GuiEnvironment.h"
 
 namespace dialogtest {
-class Environment : public ::testing::Environment {
+// After the application of the shared environment, which is registered first.
+class TemplatesEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::EnsureQtApplication();
-    resources::RegisterDialogTemplates();
-  }
+  void SetUp() override { resources::RegisterDialogTemplates(); }
 };
-inline ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+inline ::testing::Environment* const kTemplatesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TemplatesEnvironment);
 
 // Sets an environment variable for a scope.
 class ScopedEnv {

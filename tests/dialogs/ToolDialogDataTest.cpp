@@ -74,13 +74,6 @@ class DataPage : public backuptest::BackupTest {
     Store(Object(kSymbol, 0, 36200000, 6200000), 0, "symbol note");
     Store(Object(kLine, 0, 36300000, 6300000), 4);
   }
-  void OpenWithSeabed(const std::string& sub) {
-    View3DAvailable = 1;
-    PointAt(folder + "/" + sub);
-    Open();
-    ResetSeabedGrid();
-    InstallSeabedDepthEntry();
-  }
   // Every sounding of the grid, as the depth export writes them.
   size_t Soundings() {
     const chart::GeoRect saved = ExportArea;

@@ -27,6 +27,7 @@
 #include "userdata/Database.h"
 #include "userdata/SeabedGrid.h"
 #include "userdata/SetupRecord.h"
+#include "tests/support/ProgramFixture.h"
 
 extern char** environ;
 
@@ -43,32 +44,11 @@ void Press(TToolDlg& d, int id) {
   d.PressButton(id);
 }
 
-class ToolDialogProgram : public ::testing::Test {
+class ToolDialogProgram : public testsupport::ProgramSuite {
  protected:
+  // The backups' work files go to the dictionary folder, the program folder.
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/tooldlgXXXXXX";
-    folder_ = mkdtemp(tmpl);
-    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
-    std::filesystem::create_directories(folder_ + "/log");
-    std::filesystem::create_directories(folder_ + "/data");
-    std::strcpy(ProgramFolder, folder_.c_str());
-    // The backups' work files go to the dictionary folder.
-    std::snprintf(DictionaryFolder, sizeof DictionaryFolder, "%s", folder_.c_str());
-    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-    ResetChartPaletteForTesting();
-    std::filesystem::remove_all(folder_);
+    program.Start({.folderPrefix = "tooldlg", .subfolders = {"log", "data"}, .dictionaryInFolder = true});
   }
   void SetUp() override {
     ASSERT_NE(TheMapWindow, nullptr);
@@ -98,15 +78,10 @@ class ToolDialogProgram : public ::testing::Test {
     SetupBuffer = TSetupResource{};
     TheDatabase->LoadSetup();
   }
-
-  static std::string folder_;
-  static KavlonApp* app_;
 };
-std::string ToolDialogProgram::folder_;
-KavlonApp* ToolDialogProgram::app_ = nullptr;
 
 TEST_F(ToolDialogProgram, DiverseButtonNamesTheDialogHeadlessAndStoresThroughOk) {
-  ui::ButtonGadget* button = app_->ToolBarButton(136);
+  ui::ButtonGadget* button = App()->ToolBarButton(136);
   ASSERT_NE(button, nullptr);
   button->CommandEnable();
   ASSERT_TRUE(button->GetEnabled()) << "the chart window answers 136";
@@ -114,8 +89,8 @@ TEST_F(ToolDialogProgram, DiverseButtonNamesTheDialogHeadlessAndStoresThroughOk)
   const ui::Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   CourseVectorMinutes = 6;
   testing::internal::CaptureStderr();
-  app_->ToolBar->EvLButtonDown(0, centre);
-  app_->ToolBar->EvLButtonUp(0, centre);
+  App()->ToolBar->EvLButtonDown(0, centre);
+  App()->ToolBar->EvLButtonUp(0, centre);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("dialog 11 \"Ferolund V ver.1.53C\": OK"), std::string::npos) << err;
   EXPECT_EQ(NoModalDialog, 1);
@@ -544,8 +519,8 @@ TEST_F(ToolDialogProgram, TideAutoWithoutAFixDoesNothing) {
 // A log file shown in the viewer keeps the dialog open: START sets the recording state, but
 // the dialog refuses to close until the viewer has gone; SLETTE then removes the file.
 TEST_F(ToolDialogProgram, LogViewerHoldsTheDialogOpenAndSletteDeletesTheFile) {
-  std::ofstream(folder_ + "/log/log251218.txt") << "12:00 N 59 00.000 E 010 00.000\n";
-  std::ofstream(folder_ + "/log/route.txt") << "x\n";
+  std::ofstream(program.Folder() + "/log/log251218.txt") << "12:00 N 59 00.000 E 010 00.000\n";
+  std::ofstream(program.Folder() + "/log/route.txt") << "x\n";
   std::vector<std::string> started;
   pid_t child = -1;
   auto previous = os::SetProcessStarter([&](const std::vector<std::string>& args, const std::string&,
@@ -572,7 +547,7 @@ TEST_F(ToolDialogProgram, LogViewerHoldsTheDialogOpenAndSletteDeletesTheFile) {
     Press(d, TToolDlg::kStart);
     openAfterStart = !d.HasEnded();
     Press(d, TToolDlg::kLogDelete);  // refused as well while the viewer runs
-    EXPECT_TRUE(std::filesystem::exists(folder_ + "/log/log251218.txt"));
+    EXPECT_TRUE(std::filesystem::exists(program.Folder() + "/log/log251218.txt"));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     d.Tabs().Choose(5);
@@ -585,8 +560,8 @@ TEST_F(ToolDialogProgram, LogViewerHoldsTheDialogOpenAndSletteDeletesTheFile) {
   EXPECT_EQ(SurveyRecording.load(), 1);
   ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(started[0], "xdg-open");
-  EXPECT_EQ(started[1], folder_ + "/log/log251218.txt");
-  EXPECT_FALSE(std::filesystem::exists(folder_ + "/log/log251218.txt"));
+  EXPECT_EQ(started[1], program.Folder() + "/log/log251218.txt");
+  EXPECT_FALSE(std::filesystem::exists(program.Folder() + "/log/log251218.txt"));
   SurveyRecording = 0;
 }
 
@@ -594,8 +569,8 @@ TEST_F(ToolDialogProgram, LogViewerHoldsTheDialogOpenAndSletteDeletesTheFile) {
 // the rectangle, the chart's second corner takes the area and issues command 136 again, and
 // the dialog resumes on the data page and copies to the diskette.
 TEST_F(ToolDialogProgram, MarkedAreaReopensTheDialogAndFinishesTheCopy) {
-  std::filesystem::create_directories(folder_ + "/A");
-  os::SetRemovableMediaFolder(folder_ + "/A");
+  std::filesystem::create_directories(program.Folder() + "/A");
+  os::SetRemovableMediaFolder(program.Folder() + "/A");
   TrackDisplayOn = 1;  // tracks of an area are those shown on the chart
   ui::ScriptedDialogs fake;
   fake.Push([](ui::Dialog& dialog) {
@@ -633,7 +608,7 @@ TEST_F(ToolDialogProgram, MarkedAreaReopensTheDialogAndFinishesTheCopy) {
   EXPECT_FALSE(CopyRequest.Pending());
   EXPECT_EQ(ExportArea, (chart::GeoRect{b.x, a.y, a.x, b.y}));
   EXPECT_EQ(EditObjectType, 0);
-  EXPECT_TRUE(std::filesystem::exists(folder_ + "/A/ferolv.zip") || std::filesystem::exists(folder_ + "/A/FEROLV.ZIP"));
+  EXPECT_TRUE(std::filesystem::exists(program.Folder() + "/A/ferolv.zip") || std::filesystem::exists(program.Folder() + "/A/FEROLV.ZIP"));
   EXPECT_EQ(NoModalDialog, 1);
   ExportArea = chart::kWorldRect;
   TrackDisplayOn = 0;

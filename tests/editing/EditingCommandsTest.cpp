@@ -45,24 +45,15 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/ChartWindowFixture.h"
+#include "tests/support/Modes.h"
+#include "tests/support/StoredPoints.h"
 
 namespace {
 
-class EditApp : public ui::Application {
- public:
-  EditApp() : ui::Application("Ferolund T") {}
-};
-
 int32_t Store(double degrees) { return static_cast<int32_t>(std::trunc(degrees * 600000.0)); }
 
-std::vector<TPointRecord> PointsOf(int32_t owner) {
-  std::vector<TPointRecord> points;
-  TPointRecord p{};
-  for (int rc = isam::GTEREC(kPointKey, PointKey(owner, 0).b, &p); rc == isam::kOk && p.OwnerId == owner;
-       rc = isam::NXTREC(kPointKey, &p))
-    points.push_back(p);
-  return points;
-}
+using testsupport::PointsOf;
 
 void AddObject(int type, int32_t id, int32_t lat, int32_t lon, int colour = 1) {
   TObjectRecord h{};
@@ -83,33 +74,18 @@ void AddPoint(int32_t owner, int number, int32_t lat, int32_t lon) {
   ASSERT_EQ(isam::ADDREC(kPointFile, &p), isam::kOk);
 }
 
-class EditingTest : public ::testing::Test {
+class EditingTest : public testsupport::ChartWindowTest<> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "editing-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
-    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
-    ScreenPixels = {1280, 1024};
-    ScreenMillimetres = {280, 210};
-    FollowShip = 0;
-    NoModalDialog = 1;
-    RedrawRequest = 0;
-    ObjectEditState = StoredObjectMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
-    EditBusy = 0;
-    EditObjectType = 0;
+  EditingTest()
+      : ChartWindowTest({.folderPrefix = "editing", .frameWidth = 900, .frameHeight = 700, .recordBoxes = true,
+                         .plainView = false}) {}
+
+  void StartState() override {
+    testsupport::ResetEditingModes();
     EditPointIndex = 0;
     ChangeSymbolMode = 0;
     ChangeObjectId = 0;
     ObjectPicked = 0;
-    SplitTrackMode = 0;
     InfoMode = 0;
     BearingMode = VrmMode = 0;
     CursorBearingState = 0;
@@ -131,23 +107,12 @@ class EditingTest : public ::testing::Test {
     PickAllTracks = PickAllLines = 0;
     LineColour = 5;
     NewLegIndexDistance = 0;
-    app_ = std::make_unique<EditApp>();
-    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-      boxes.push_back(text);
-      return answer;
-    });
-    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
-    unsetenv("FEROLUND_HEADLESS");
-    client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
-    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame_->Attr.W = 900;
-    frame_->Attr.H = 700;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
+  }
+
+  void SetUp() override {
+    ChartWindowTest::SetUp();
     resources::RegisterAll();
-    window = std::make_unique<TMapWindow>(*client_, "", 4, 10.0, 59.0);
-    window->Create();
+    Open(4);
     FollowShip = 0;
     MainWindowVisible = 1;
     window->UpdateWindow();  // the composed pictures exist from the first paint
@@ -156,20 +121,7 @@ class EditingTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    window.reset();
-    app_.reset();
-    delete client_;
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    os::RunPendingGuiTasks();
-    ui::SetCursorService(std::move(previousCursor_));
-    os::SetMessageBoxHandler(previousBoxes_);
-    if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
+    ChartWindowTest::TearDown();
     RouteEditState = 0;
     RoutePointCount = 0;
     ActiveRouteId = 0;
@@ -177,8 +129,6 @@ class EditingTest : public ::testing::Test {
     RouteReloadPending = 0;
     VrmMode = BearingMode = 0;
     CursorBearingState = 0;
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
 
   void Move(ui::Point p) { window->EvMouseMove(0, p); }
@@ -191,21 +141,7 @@ class EditingTest : public ::testing::Test {
   }
   chart::GeoPoint GeoAt(ui::Point p) const { return MainView.WindowToGeo({p.x - centre.x, centre.y - p.y}); }
 
-  std::unique_ptr<TMapWindow> window;
-  ui::RecordingCursor* cursor = nullptr;
   ui::Point centre{};
-  std::vector<std::string> boxes;
-  int answer = os::IDOK;
-
- private:
-  std::string folder_, headless_;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
-  os::MessageBoxHandler previousBoxes_;
-  std::unique_ptr<ui::CursorService> previousCursor_;
-  std::unique_ptr<EditApp> app_;
-  ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
 };
 
 // ---- Enablers ----
@@ -306,7 +242,7 @@ TEST_F(EditingTest, TheBoxesHaveTheirShapes) {
   EXPECT_EQ(ui::Tooltip::TipText(96), "ENDRE symbol/farge (track farge)");
   EXPECT_EQ(ui::Tooltip::TipText(82), "SLETTE linjer/felt");
   EXPECT_EQ(ui::Tooltip::TipText(90), "");
-  EXPECT_NE(ui::LoadBitmap("SYMBOLS_BG"), nullptr);
+  EXPECT_NE(std::unique_ptr<ui::Bitmap>(ui::LoadBitmap("SYMBOLS_BG")), nullptr);
 }
 
 // ---- Handlers ----
@@ -508,7 +444,7 @@ TEST_F(EditingTest, EditingARouteDropsTheInsertedOwnPositionAndTheDeleteAsks) {
   boxes.clear();
   window->DispatchCommand(51);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "SLETTE valgt rute");
+  EXPECT_EQ(boxes[0].second, "SLETTE valgt rute");
   EXPECT_EQ(PointsOf(40).size(), 3u);
   EXPECT_EQ(ActiveRouteId, 40);
   answer = os::IDOK;

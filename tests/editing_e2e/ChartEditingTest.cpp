@@ -38,19 +38,15 @@
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/Stage.h"
+#include "tests/support/StoredPoints.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<TPointRecord> PointsOf(int32_t owner) {
-  std::vector<TPointRecord> points;
-  TPointRecord p{};
-  for (int rc = isam::GTEREC(kPointKey, PointKey(owner, 0).b, &p); rc == isam::kOk && p.OwnerId == owner;
-       rc = isam::NXTREC(kPointKey, &p))
-    points.push_back(p);
-  return points;
-}
+using testsupport::PointsOf;
 
 bool HeaderExists(int type, int32_t id) {
   TObjectRecord h{};
@@ -80,34 +76,23 @@ int32_t StoreOf(int32_t units) { return static_cast<int32_t>(std::trunc(units * 
 class ChartEditing : public ::testing::Test {
  protected:
   void SetUp() override {
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
     painterClashes = 0;
     previousQtHandler = qInstallMessageHandler(&CountPainterClashes);
-    std::string pattern = (fs::temp_directory_path() / "chart-editing-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::create_directories(fs::path(folder_) / "charts");
-    fs::create_directories(fs::path(folder_) / "log");
-    fs::copy_file(fs::path(FEROLUND_SOURCE_DIR) / "demo" / "VARUZARU.INI", fs::path(folder_) / "VARUZARU.INI");
-    std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder_.c_str());
-    std::snprintf(Cm93Root, sizeof Cm93Root, "%s/charts", folder_.c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
     AsWindow = 1;
     NewObjectInfoOn = 0;
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    // The boxes are answered and recorded here, not logged.
-    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
-    unsetenv("FEROLUND_HEADLESS");
-    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-      boxes_.push_back(text);
-      return os::IDOK;
-    });
-    app_->GetMainWindow()->Create();
+    ASSERT_TRUE(program_.Start({.folderPrefix = "chart-editing",
+                                .palette = testsupport::PaletteFile::Demo,
+                                .subfolders = {"charts", "log"},
+                                .beforeCreate = [this] {
+                                  // The boxes are answered and recorded here, not logged.
+                                  if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
+                                  unsetenv("FEROLUND_HEADLESS");
+                                  previousBoxes_ = os::SetMessageBoxHandler(
+                                      [this](const std::string& text, const std::string&, unsigned) {
+                                        boxes_.push_back(text);
+                                        return os::IDOK;
+                                      });
+                                }}));
     QApplication::processEvents();
     ASSERT_NE(TheMapWindow, nullptr);
     FollowShip = 0;
@@ -118,26 +103,14 @@ class ChartEditing : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(painterClashes, 0) << "every paint reached the window";
     qInstallMessageHandler(previousQtHandler);
-    delete app_;
-    app_ = nullptr;
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
+    program_.Stop();
     os::SetMessageBoxHandler(previousBoxes_);
     if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
-    ResetChartPaletteForTesting();
-    unsetenv("FEROLUND_CHART_CACHE");
     RouteEditState = 0;
     ActiveRouteId = 0;
     RoutePointCount = 0;
     RouteActivationPending = 0;
     RouteReloadPending = 0;
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
 
   // Lets the program run (its timer, idle pass and painting) for about `ms` milliseconds or
@@ -176,7 +149,7 @@ class ChartEditing : public ::testing::Test {
   // Presses a button of a tool box as the navigator does, after the idle pass enabled it.
   void Press(TFloatingToolBox* box, int id) {
     ASSERT_NE(box, nullptr);
-    app_->IdleAction();
+    App()->IdleAction();
     ui::ButtonGadget* b = box->Button(id);
     ASSERT_NE(b, nullptr) << id;
     ASSERT_TRUE(b->GetEnabled()) << "button " << id << " is greyed";
@@ -193,9 +166,7 @@ class ChartEditing : public ::testing::Test {
     TheMapWindow->UpdateWindow();
     QApplication::processEvents();
     QImage picture = TheMapWindow->Surface()->copy();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      if (QWidget* top = app_->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / name).string()));
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), name);
     return picture;
   }
 
@@ -209,9 +180,7 @@ class ChartEditing : public ::testing::Test {
   // The frame as it stands, moving layers included (no repaint of the chart first).
   void Grab(const char* name) {
     QApplication::processEvents();
-    if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-      if (QWidget* top = app_->GetMainWindow()->Widget())
-        top->grab().save(QString::fromStdString((fs::path(dir) / name).string()));
+    testsupport::SaveScreenshot(App()->GetMainWindow()->Widget(), name);
   }
 
   ui::Point Centre() const {
@@ -246,20 +215,18 @@ class ChartEditing : public ::testing::Test {
     return sides == 2;
   }
 
-  KavlonApp* app_ = nullptr;
+  KavlonApp* App() const { return program_.App(); }
   std::vector<std::string> boxes_;
 
  private:
-  std::string folder_;
+  testsupport::Program program_;
   std::string headless_;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
   os::MessageBoxHandler previousBoxes_;
 };
 
 TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   const QImage empty = Picture("empty.png");
-  app_->SendCommand(124);  // "RUTE"
+  App()->SendCommand(124);  // "RUTE"
   TFloatingToolBox* box = TheMapWindow->RouteToolBox;
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->Title(), "Rt");
@@ -269,8 +236,8 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   {
     const ui::Rect r = box->Button(53)->GetBounds();
     Send(*box, QEvent::MouseMove, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoButton);
-    ASSERT_NE(app_->Tooltip, nullptr);
-    EXPECT_EQ(app_->Tooltip->ShownText(), "Lage NY rute");
+    ASSERT_NE(App()->Tooltip, nullptr);
+    EXPECT_EQ(App()->Tooltip->ShownText(), "Lage NY rute");
   }
 
   Press(box, 53);  // "Lage NY rute"
@@ -379,7 +346,7 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   std::memcpy(InfoBuffer.Text, "ankring", 7);
   ASSERT_EQ(isam::ADDVREC(kInfoFile, &InfoBuffer, 8 + 7), isam::kOk);
 
-  app_->IdleAction();
+  App()->IdleAction();
   Press(box, 51);  // "SLETTE valgt rute", confirmed
   ASSERT_FALSE(boxes_.empty());
   EXPECT_EQ(boxes_.back(), "SLETTE valgt rute");
@@ -389,13 +356,13 @@ TEST_F(ChartEditing, ARouteIsDrawnEditedFollowedAndDeleted) {
   EXPECT_EQ(ActiveRouteId, 0);
 
   // "RUTE" again closes the box at the timer's next pass.
-  app_->SendCommand(124);
+  App()->SendCommand(124);
   ASSERT_TRUE(Pump(1000, [] { return TheMapWindow->RouteToolBox == nullptr; }));
   EXPECT_EQ(EditObjectType, 0);
 }
 
 TEST_F(ChartEditing, AOnePointRouteLeavesNothingToFollow) {
-  app_->SendCommand(124);
+  App()->SendCommand(124);
   TFloatingToolBox* box = TheMapWindow->RouteToolBox;
   Press(box, 53);
   Left(Centre());

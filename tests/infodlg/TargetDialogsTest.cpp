@@ -222,6 +222,20 @@ TEST_F(TargetDialogTest, AisTargetTextsAndNotAvailableValues) {
   EXPECT_EQ(box.ShipSize.GetText(), "len:30  brd:7  drg:5.2 m.");
 }
 
+// The AIS box and its target dialog are siblings under the MDI client, which deletes the
+// younger box first when it goes: the dialog must not delete it a second time.
+TEST_F(TargetDialogTest, AnAisBoxDeletedBeforeItsDialogIsForgotten) {
+  Ais(7);
+  TArpaDlg* d = OpenTargetDialog(nullptr, 7);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->AisBox(), nullptr);
+  delete d->AisBox();
+  EXPECT_EQ(d->AisBox(), nullptr);
+  RefreshTargetDialog(nullptr);
+  EXPECT_NE(d->AisBox(), nullptr) << "the next refresh opens a new box";
+  CloseTargetDialog(nullptr);  // takes the new box with it, and only that one
+}
+
 TEST_F(TargetDialogTest, TypingRenamesAndAnotherTargetReloads) {
   Radar(5);
   Ais(7).trailColour = 5;

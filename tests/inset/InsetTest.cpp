@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <filesystem>
+
 #include "chartwin/ChartEngineAccess.h"
 #include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
@@ -15,6 +17,8 @@
 #include "userdata/TrackRecording.h"
 #include "platform/ui/Window.h"
 #include "tests/inset/ChartWindowFixture.h"
+#include "tests/support/ChartEngine.h"
+#include "tests/support/Stage.h"
 
 namespace {
 
@@ -118,8 +122,7 @@ TEST_F(InsetWindow, PaintingDrawsTheInsetViewAndLeavesTheChartWindowsViewAlone) 
   EXPECT_EQ(window->ViewGeoRect, mainRect) << "the 3D export and the seabed walk use the chart window's own view";
 
   QImage shown = inset->Surface()->copy();
-  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-    shown.save(QString::fromStdString(std::string(dir) + "/inset.png"));
+  testsupport::SaveScreenshot(shown, "inset.png");
   EXPECT_EQ(shown.pixel(c.Width() / 2, c.Height() / 2) & 0xFFFFFF, Entry(18)) << "chart background";
   EXPECT_EQ(shown.pixel(0, c.Height() / 2) & 0xFFFFFF, Entry(4)) << "frame";
   EXPECT_EQ(shown.pixel(c.Width() / 2, 1) & 0xFFFFFF, Entry(4)) << "frame, two pixels wide";
@@ -260,13 +263,10 @@ TEST_F(InsetWindow, ClosingTheChartWindowTakesTheInsetWithIt) {
 }
 
 TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
-  const std::filesystem::path enc = std::filesystem::path(FEROLUND_SHARED_DATA) / "enc";
-  if (!std::filesystem::exists(enc / "US4MD81M" / "US4MD81M.000")) GTEST_SKIP() << "no NOAA cell in the shared data";
+  const std::string enc = testsupport::NoaaChartFolder();
+  if (enc.empty()) GTEST_SKIP() << "no NOAA cell in the shared data";
   chart::SetChartCacheFolder(folder + "/cache");
-  chart::TCm93Dictionary dict("CM93ATTR.DIC", "");
-  chart::TCm93Db db(dict, enc.c_str(), 256u << 20, "");
-  chart::TPresLib pres(&dict, "INT1Pres", "");
-  chartwin::SetChartEngine(&db, &pres);
+  testsupport::ChartEngine engine(enc);
   // The program's own colours, so that the picture can be looked at.
   ResetChartPaletteForTesting();
   LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
@@ -302,8 +302,7 @@ TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
   inset->UpdateWindow();
   QApplication::processEvents();
   const QImage shown = inset->Surface()->copy();
-  if (const char* dir = std::getenv("FEROLUND_SCREENSHOT_DIR"))
-    shown.save(QString::fromStdString(std::string(dir) + "/inset-noaa.png"));
+  testsupport::SaveScreenshot(shown, "inset-noaa.png");
   std::set<QRgb> colours;
   int track = 0;
   const QRgb trackColour = Rgb(ui::ResolveColour(ColorIndexToPalette(TrackColour)));
@@ -315,7 +314,6 @@ TEST_F(InsetWindow, OverTheNoaaCellItShowsACoarserChartWithTheOwnTrack) {
   EXPECT_GT(colours.size(), 3u) << "chart, frame and track";
   EXPECT_GT(track, 20) << "the own track";
 
-  chartwin::SetChartEngine(nullptr, nullptr);
   chart::SetChartCacheFolder("");
   ResetChartPaletteForTesting();
   for (int i = 0; i < 20; ++i) TrackRingLat[i] = 0.0;

@@ -50,17 +50,14 @@
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/TidesDialog.h"
 #include "platform/tides/TideLibrary.h"
+#include "tests/support/Modes.h"
 #include "tests/tides/TcdFixture.h"
 #include "shell/Palette.h"
 #include "tests/chartdata/S57Fixture.h"
 #include "tests/chartdata/TestSupport.h"
+#include "tests/support/ChartWindowFixture.h"
 
 namespace {
-
-class MouseApp : public ui::Application {
- public:
-  MouseApp() : ui::Application("Ferolund T") {}
-};
 
 // A chart window whose chart coverage the test decides, level by level.
 class TestMapWindow : public TMapWindow {
@@ -74,39 +71,17 @@ std::vector<std::pair<int32_t, int32_t>> handedOver;
 void RecordPlaceNameCursor(int32_t x, int32_t y) { handedOver.emplace_back(x, y); }
 int PlaceNameWaits() { return 2; }
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public testsupport::ChartWindowTest<TestMapWindow> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mouse-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
-    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
-    previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
+  MouseTest() : ChartWindowTest({.folderPrefix = "mouse"}) {}
 
-    ScreenPixels = {1280, 1024};
-    ScreenMillimetres = {280, 210};
-    MonitorInches = 0;
-    View3DAvailable = 0;
+  void StartState() override {
     FollowShip = 1;
-    ViewSettled = 0;
-    RedrawRequest = 0;
-    NoModalDialog = 1;
-    ObjectEditState = 0;
-    StoredObjectMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
-    EditBusy = 0;
-    EditObjectType = 0;
+    testsupport::ResetEditingModes();
     EditPointIndex = 0;
     ChangeSymbolMode = 0;
     ObjectPicked = 0;
     ChangeObjectId = 0;
-    SplitTrackMode = 0;
     InfoMode = 0;
     BearingMode = VrmMode = 0;
     CursorBearingState = 0;
@@ -131,33 +106,10 @@ class MouseTest : public ::testing::Test {
       NavDataLock lock(NavDataMutex);
       for (auto& t : TargetTable) t.number = -1;
     }
-
-    app_ = std::make_unique<MouseApp>();
-    previousBoxes_ = os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
-    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame_->Attr.W = 640;
-    frame_->Attr.H = 480;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
   }
 
   void TearDown() override {
-    window.reset();
-    app_.reset();
-    delete client_;
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    os::RunPendingGuiTasks();
-    ui::SetClipboardService(std::move(previousClipboard_));
-    ui::SetCursorService(std::move(previousCursor_));
-    os::SetMessageBoxHandler(previousBoxes_);
+    ChartWindowTest::TearDown();
     _TGetActive = nullptr;
     _TPut_Cursor = nullptr;
     PlaceNamesAvailable = 0;
@@ -170,13 +122,10 @@ class MouseTest : public ::testing::Test {
       NavDataLock lock(NavDataMutex);
       for (auto& t : TargetTable) t.number = -1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
 
   void Open(int level) {
-    window = std::make_unique<TestMapWindow>(*client_, "", level, 10.0, 59.0);
-    window->Create();
+    ChartWindowTest::Open(level);
     FollowShip = 0;
     const ui::Rect c = window->GetClientRect();
     ASSERT_GT(c.Width(), 100);
@@ -194,20 +143,7 @@ class MouseTest : public ::testing::Test {
     return {-1, -1};
   }
 
-  std::unique_ptr<TestMapWindow> window;
-  ui::RecordingCursor* cursor = nullptr;
   ui::Point centre{};
-
- private:
-  std::string folder_;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
-  os::MessageBoxHandler previousBoxes_;
-  std::unique_ptr<ui::CursorService> previousCursor_;
-  std::unique_ptr<ui::ClipboardService> previousClipboard_;
-  std::unique_ptr<MouseApp> app_;
-  ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
 };
 
 TEST_F(MouseTest, AMoveSetsTheCursorPositionsAndALockedBearingLineStays) {

@@ -26,6 +26,7 @@
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "tests/overlays/OverlayCanvas.h"
+#include "tests/support/ChartWindowFixture.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
@@ -33,96 +34,40 @@ using namespace overlaytest;
 
 namespace {
 
-class OverlayApp : public ui::Application {
- public:
-  OverlayApp() : ui::Application("Ferolund T") {}
-};
-
-class ChartWindowOverlays : public ::testing::Test {
+class ChartWindowOverlays : public testsupport::ChartWindowTest<> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "overlays-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
-    previousClipboard_ = ui::SetClipboardService(std::make_unique<ui::RecordingClipboard>());
-    mainScale_ = MainView.ViewTransformScale;
-    mainCentre_ = MainView.ViewTransformCentre;
-    ScreenPixels = {1280, 1024};
-    ScreenMillimetres = {280, 210};
-    MonitorInches = 0;
-    View3DAvailable = 0;
-    FollowShip = 0;
-    ViewSettled = 0;
-    RedrawRequest = 0;
-    NoModalDialog = 1;
+  ChartWindowOverlays() : ChartWindowTest({.folderPrefix = "overlays"}) {}
+
+  void StartState() override {
     OsIsNT = 1;
     MainWindowVisible = 1;
     ShowRadarTargets = ShowAisTargets = 1;
-    app_ = std::make_unique<OverlayApp>();
-    previousBoxes_ = os::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return os::IDOK; });
-    client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
-    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame_->Attr.W = 640;
-    frame_->Attr.H = 480;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
-    window_ = std::make_unique<TMapWindow>(*client_, "", 3, 10.0, 59.0);
-    window_->Create();
+  }
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    Open(3);
   }
   void TearDown() override {
-    window_.reset();
-    app_.reset();
-    delete client_;
-    MainView.ReleaseMap();
-    MainView.ViewTransformScale = mainScale_;
-    MainView.ViewTransformCentre = mainCentre_;
-    MainView.setAzimuth(0.0f, 1);
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    os::RunPendingGuiTasks();
+    ChartWindowTest::TearDown();
     GpsAlive = 0;
-    {
-      NavDataLock lock(NavDataMutex);
-      for (auto& t : TargetTable) t.number = -1;
-    }
-    ui::SetClipboardService(std::move(previousClipboard_));
-    ui::SetCursorService(std::move(previousCursor_));
-    os::SetMessageBoxHandler(previousBoxes_);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    NavDataLock lock(NavDataMutex);
+    for (auto& t : TargetTable) t.number = -1;
   }
   void Paint() {
-    window_->Invalidate(true);
-    window_->UpdateWindow();
+    window->Invalidate(true);
+    window->UpdateWindow();
   }
   ui::COLORREF Pixel(int x, int y) const {
-    const QRgb v = window_->Surface()->pixel(x, y);
+    const QRgb v = window->Surface()->pixel(x, y);
     return ui::RGB(qRed(v), qGreen(v), qBlue(v));
   }
   chart::Point Client(const chart::GeoPoint& g) const {
     const chart::Point w = MainView.GeoToWindow(g);
-    const ui::Rect c = window_->GetClientRect();
+    const ui::Rect c = window->GetClientRect();
     return {(c.left + c.right + 1) / 2 + w.x, (c.top + c.bottom + 1) / 2 - w.y};
   }
 
   TestPalette palette;
-  std::unique_ptr<TMapWindow> window_;
-
- private:
-  std::string folder_;
-  double mainScale_ = 0;
-  chart::GeoPoint mainCentre_{};
-  os::MessageBoxHandler previousBoxes_;
-  std::unique_ptr<ui::CursorService> previousCursor_;
-  std::unique_ptr<ui::ClipboardService> previousClipboard_;
-  std::unique_ptr<OverlayApp> app_;
-  ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
 };
 
 TEST_F(ChartWindowOverlays, CompositionDrawsBorderOwnShipAndTargets) {
@@ -155,11 +100,11 @@ TEST_F(ChartWindowOverlays, CompositionDrawsBorderOwnShipAndTargets) {
   OwnShipDrawn = 1;
   UpdateOwnShipVectors();
   Paint();
-  const QImage shot = window_->Surface()->copy();
+  const QImage shot = window->Surface()->copy();
   if (const char* folder = std::getenv("FEROLUND_OVERLAY_PICTURES"))
-    shot.save(QString::fromStdString(std::string(folder) + "/chart_window_overlays.png"));
+    shot.save(QString::fromStdString(std::string(folder) + "/chart_windowoverlays.png"));
 
-  const ui::Rect c = window_->GetClientRect();
+  const ui::Rect c = window->GetClientRect();
   EXPECT_EQ(Pixel(c.left, c.top + c.Height() / 2), MapRgb(0)) << "the border's outer outline";
   EXPECT_EQ(Pixel(c.left + 1, c.top + c.Height() / 3), MapRgb(2)) << "its pen-A band";
   // The own ship's circles: pen 2 of the chart window is colour-map entry 4, 4 px wide.
@@ -187,7 +132,7 @@ TEST_F(ChartWindowOverlays, TwoClicksStoreAZoneAndTheBandStartsAgainAtTheShip) {
   LineColour = 3;
   NewObjectInfoOn = 0;
   SelectedLineId = 0;
-  TMapWindow& w = *window_;
+  TMapWindow& w = *window;
   w.PathPointCounter = 0;
   CursorPosition = a;
   AddShapeElement(w, 0);
@@ -229,7 +174,7 @@ TEST_F(ChartWindowOverlays, SecondCornerOfAnExportAreaIsTakenNotStored) {
   EditObjectType = 7;
   EditBusy = 1;
   SelectedLineId = 0;
-  TMapWindow& w = *window_;
+  TMapWindow& w = *window;
   CursorPosition = a;
   w.PathPointCounter = 1;
   AddShapeElement(w, 1);

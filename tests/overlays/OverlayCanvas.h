@@ -13,7 +13,7 @@
 #include "chartwin/MapWindowCore.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/ui/DC.h"
-#include "tests/ui/QtTestApp.h"
+#include "tests/support/GuiEnvironment.h"
 
 namespace overlaytest {
 

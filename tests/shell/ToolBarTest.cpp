@@ -30,6 +30,7 @@
 #include "shell/MdiClient.h"
 #include "shell/Palette.h"
 #include "userdata/SetupRecord.h"
+#include "tests/support/ProgramFixture.h"
 
 namespace {
 
@@ -199,37 +200,11 @@ TEST(ToolBarStates, SchemeBandAndViewStates) {
 
 namespace {
 
-class ShellApp : public ::testing::Test {
+class ShellApp : public testsupport::ProgramSuite {
  protected:
-  static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/shellappXXXXXX";
-    folder_ = mkdtemp(tmpl);
-    std::ofstream(folder_ + "/VARUZARU.INI") << "[VARUZARUE]\n0=10,10,10|20,20,20|30,30,30|40,40,40\n";
-    std::strcpy(ProgramFolder, folder_.c_str());
-    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
-    // The MDI client opens the chart window, which opens the user database.
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-    ResetChartPaletteForTesting();
-    std::filesystem::remove_all(folder_);
-  }
-  static KavlonMDIClient* Client() { return app_->Client; }
-
-  static std::string folder_;
-  static KavlonApp* app_;
+  static void SetUpTestSuite() { program.Start({.folderPrefix = "shellapp"}); }
+  static KavlonMDIClient* Client() { return App()->Client; }
 };
-std::string ShellApp::folder_;
-KavlonApp* ShellApp::app_ = nullptr;
 
 QColor Q(ui::COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -239,14 +214,14 @@ TEST_F(ShellApp, EngineObjectsExistAfterStartUp) {
   EXPECT_NE(ChartDictionary, nullptr);
   EXPECT_NE(PresLib, nullptr);
   EXPECT_NE(ChartDb, nullptr);
-  EXPECT_EQ(MainWindowHandle, app_->GetMainWindow());
+  EXPECT_EQ(MainWindowHandle, App()->GetMainWindow());
 }
 
 TEST_F(ShellApp, SchemeCommandSetsRolesPaletteAndRebuildsTheBarOnce) {
   for (int scheme : {2, 3, 1, 0}) {
-    const int before = app_->RebuildCount;
-    app_->SendCommand(102 + scheme);
-    EXPECT_EQ(app_->RebuildCount, before + 1) << "scheme " << scheme;
+    const int before = App()->RebuildCount;
+    App()->SendCommand(102 + scheme);
+    EXPECT_EQ(App()->RebuildCount, before + 1) << "scheme " << scheme;
     EXPECT_EQ(ColourScheme, scheme);
     const auto& col = kSchemeColours[scheme];
     const QPalette p = QApplication::palette();
@@ -261,28 +236,28 @@ TEST_F(ShellApp, SchemeCommandSetsRolesPaletteAndRebuildsTheBarOnce) {
     EXPECT_EQ(ChartPalette->Entry(0), ui::RGB(10 * (scheme + 1), 10 * (scheme + 1), 10 * (scheme + 1)));
     // Glyphs: the dark set (id + 40) at evening and night; the scheme's button down.
     const int offset = scheme >= 2 ? 40 : 0;
-    for (ui::Gadget* g : app_->ToolBar->Gadgets())
+    for (ui::Gadget* g : App()->ToolBar->Gadgets())
       if (auto* b = dynamic_cast<ui::ButtonGadget*>(g)) {
         EXPECT_EQ(b->GetBitmapId(), b->GetId() + offset) << scheme;
       }
     for (int id = 102; id <= 105; ++id)
-      if (ui::ButtonGadget* b = app_->ToolBarButton(id)) {
+      if (ui::ButtonGadget* b = App()->ToolBarButton(id)) {
         EXPECT_EQ(b->GetButtonState() == ui::ButtonGadget::Down, id == 102 + scheme) << scheme << " " << id;
       }
   }
 }
 
 TEST_F(ShellApp, SchemeKeyLeavesTheBarAndOddIdsDoNothing) {
-  app_->SendCommand(102);
-  const int before = app_->RebuildCount;
+  App()->SendCommand(102);
+  const int before = App()->RebuildCount;
   Client()->CmColourScheme(3);
   EXPECT_EQ(ColourScheme, 3);
-  EXPECT_EQ(app_->RebuildCount, before) << "the key path rebuilds the bar itself";
+  EXPECT_EQ(App()->RebuildCount, before) << "the key path rebuilds the bar itself";
   for (int id : {-1, 4, 101, 106}) {
     Client()->CmColourScheme(id);
     EXPECT_EQ(ColourScheme, 3) << id;
   }
-  EXPECT_EQ(app_->RebuildCount, before);
+  EXPECT_EQ(App()->RebuildCount, before);
   Client()->CmColourScheme(0);
 }
 
@@ -304,29 +279,29 @@ TEST_F(ShellApp, RebuildKeepsTheZoomAndSkipsButtonsNotOnTheBar) {
   const int savedWidth = ScreenPixels.cx;
   ScreenPixels.cx = 1280;  // the zoom text is on wide bars only
   ZoomFactor = 4;
-  app_->RebuildToolBar(0);
-  ASSERT_NE(app_->ZoomGadget, nullptr);
-  EXPECT_EQ(app_->ZoomGadget->GetText(), "x 4");
+  App()->RebuildToolBar(0);
+  ASSERT_NE(App()->ZoomGadget, nullptr);
+  EXPECT_EQ(App()->ZoomGadget->GetText(), "x 4");
   ZoomFactor = 0.25;
-  app_->RebuildToolBar(0);
-  EXPECT_EQ(app_->ZoomGadget->GetText(), "x 1/4");
+  App()->RebuildToolBar(0);
+  EXPECT_EQ(App()->ZoomGadget->GetText(), "x 1/4");
   // The zoom text is sized once for its longest text: no gadget to its right moves.
   ZoomFactor = 1;
-  app_->RebuildToolBar(0);
-  const ui::Rect zoomBefore = app_->ZoomGadget->GetBounds();
-  const ui::Rect zoomOutBefore = app_->ToolBar->GadgetWithId(109)->GetBounds();
+  App()->RebuildToolBar(0);
+  const ui::Rect zoomBefore = App()->ZoomGadget->GetBounds();
+  const ui::Rect zoomOutBefore = App()->ToolBar->GadgetWithId(109)->GetBounds();
   for (const char* text : {"x 1/2", "x 1/4", "x 64", "x 1"}) {
-    app_->ZoomGadget->SetText(text);
-    EXPECT_EQ(app_->ZoomGadget->GetBounds().Width(), zoomBefore.Width()) << text;
-    EXPECT_EQ(app_->ToolBar->GadgetWithId(109)->GetBounds().left, zoomOutBefore.left) << text;
+    App()->ZoomGadget->SetText(text);
+    EXPECT_EQ(App()->ZoomGadget->GetBounds().Width(), zoomBefore.Width()) << text;
+    EXPECT_EQ(App()->ToolBar->GadgetWithId(109)->GetBounds().left, zoomOutBefore.left) << text;
   }
   ZoomFactor = savedZoom;
   ScreenPixels.cx = savedWidth;
-  app_->RebuildToolBar(0);
+  App()->RebuildToolBar(0);
   // 121 is on the bar only once a radar was seen; course-up must not trip over its absence.
   const uint8_t savedCourse = CourseUp;
-  EXPECT_EQ(app_->ToolBarButton(121), nullptr);
-  app_->SendCommand(120);
+  EXPECT_EQ(App()->ToolBarButton(121), nullptr);
+  App()->SendCommand(120);
   EXPECT_EQ(CourseUp, savedCourse ? 0 : 1);
   CourseUp = savedCourse;
 }
@@ -341,7 +316,7 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
   const int savedCounter = AutoLevelCounter;
   AutoLevelCounter = 0;
   ZoomFactor = 2;
-  app_->SendCommand(113);
+  App()->SendCommand(113);
   EXPECT_EQ(Client()->ChartWindow, chart) << "one chart window for the run";
   EXPECT_EQ(chart->Level, 3);
   EXPECT_EQ(ChartBand, 4);
@@ -352,11 +327,11 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
   // Held by the automatic choice, the zoom stays and divides the band's scale.
   AutoLevelCounter = -1240;
   ZoomFactor = 2;
-  app_->SendCommand(114);
+  App()->SendCommand(114);
   EXPECT_EQ(chart->DisplayScale, chart::DisplayScaleTable[4] / 2);
-  EXPECT_EQ(app_->ScaleGadget->GetScale(), chart->DisplayScale) << "the status bar shows the new scale";
-  if (app_->ZoomGadget) {
-    EXPECT_EQ(app_->ZoomGadget->GetText(), "x 2");
+  EXPECT_EQ(App()->ScaleGadget->GetScale(), chart->DisplayScale) << "the status bar shows the new scale";
+  if (App()->ZoomGadget) {
+    EXPECT_EQ(App()->ZoomGadget->GetText(), "x 2");
   }
 
   LevelRequest = -1;
@@ -372,7 +347,7 @@ TEST_F(ShellApp, TheClientOpensTheChartWindowAtTheWorldAndBandCommandsRescaleIt)
 // The background choice of the switch-off dialog, the station switch and the alarm reach the
 // real frame.
 TEST_F(ShellApp, MinimiseAndMaximiseReachTheMainFrame) {
-  ui::Window* frame = app_->GetMainWindow();
+  ui::Window* frame = App()->GetMainWindow();
   ASSERT_NE(frame, nullptr);
   frame->ShowWindow(ui::SW_SHOWNORMAL);
   MinimizeMainWindow();
@@ -405,7 +380,7 @@ TEST_F(ShellApp, AutoRestartsTheBandChoiceAndRebuildsARotatedView) {
     RecentreRequest = 0;
     RadarRangePending = 0;
     AppliedRadarRange = 5.0f;
-    app_->CmAuto();
+    App()->CmAuto();
     const std::string at = std::to_string(c.follow) + std::to_string(c.fastLookAhead) +
                            std::to_string(c.courseUp) + std::to_string(c.radar);
     EXPECT_EQ(FollowShip, c.followAfter) << at;
@@ -426,32 +401,32 @@ TEST_F(ShellApp, CourseUpAndRadarModeExcludeEachOther) {
   CourseUp = 0;
   RadarMode = 0;
   RadarPresence = 1;   // the radar-mode button is there once a radar was seen
-  app_->RebuildToolBar(ColourScheme);
+  App()->RebuildToolBar(ColourScheme);
   RadarPresence = 0;
-  ASSERT_NE(app_->ToolBarButton(120), nullptr);
-  ASSERT_NE(app_->ToolBarButton(121), nullptr);
-  app_->CmRadar();
+  ASSERT_NE(App()->ToolBarButton(120), nullptr);
+  ASSERT_NE(App()->ToolBarButton(121), nullptr);
+  App()->CmRadar();
   EXPECT_EQ(RadarMode.load(), 1);
   EXPECT_EQ(RadarRangePending.load(), 1);
   EXPECT_EQ(AppliedRadarRange, -1.0f);
-  app_->ToolBarButton(121)->SetButtonState(ui::ButtonGadget::Down);
+  App()->ToolBarButton(121)->SetButtonState(ui::ButtonGadget::Down);
   RedrawRequest = 0;
-  app_->CmCourseUp();
+  App()->CmCourseUp();
   EXPECT_EQ(CourseUp, 1);
   EXPECT_EQ(RadarMode.load(), 0) << "course-up switches radar mode off";
-  EXPECT_EQ(app_->ToolBarButton(121)->GetButtonState(), ui::ButtonGadget::Up);
+  EXPECT_EQ(App()->ToolBarButton(121)->GetButtonState(), ui::ButtonGadget::Up);
   EXPECT_EQ(RedrawRequest, 1);
-  app_->CmCourseUp();
+  App()->CmCourseUp();
   EXPECT_EQ(CourseUp, 0) << "pressed again it goes off";
-  app_->CmCourseUp();
-  app_->ToolBarButton(120)->SetButtonState(ui::ButtonGadget::Down);
+  App()->CmCourseUp();
+  App()->ToolBarButton(120)->SetButtonState(ui::ButtonGadget::Down);
   AppliedRadarRange = 3.0f;
-  app_->CmRadar();
+  App()->CmRadar();
   EXPECT_EQ(RadarMode.load(), 1);
   EXPECT_EQ(CourseUp, 0) << "radar mode switches course-up off";
-  EXPECT_EQ(app_->ToolBarButton(120)->GetButtonState(), ui::ButtonGadget::Up);
+  EXPECT_EQ(App()->ToolBarButton(120)->GetButtonState(), ui::ButtonGadget::Up);
   EXPECT_EQ(AppliedRadarRange, -1.0f);
-  app_->CmRadar();
+  App()->CmRadar();
   EXPECT_EQ(RadarMode.load(), 0);
   EXPECT_EQ(RadarRangePending.load(), 0);
 }
@@ -469,7 +444,7 @@ TEST_F(ShellApp, StationSwitchActivatesThePairedStationAndMinimises) {
   };
   char savedTitle[sizeof WindowTitle];
   std::memcpy(savedTitle, WindowTitle, sizeof WindowTitle);
-  ui::Window* frame = app_->GetMainWindow();
+  ui::Window* frame = App()->GetMainWindow();
   for (const Case& c : cases) {
     auto fake = std::make_unique<os::FakeTitleRegistry>();
     os::FakeTitleRegistry* registry = fake.get();
@@ -477,7 +452,7 @@ TEST_F(ShellApp, StationSwitchActivatesThePairedStationAndMinimises) {
     auto previous = os::SetTitleRegistry(std::move(fake));
     std::snprintf(WindowTitle, sizeof WindowTitle, "Ferolund %c", c.letter);
     frame->ShowWindow(ui::SW_RESTORE);
-    app_->CmSwitchStation();
+    App()->CmSwitchStation();
     if (c.activated) {
       ASSERT_FALSE(registry->activated.empty()) << c.letter;
       EXPECT_EQ(registry->activated.back(), c.activated) << c.letter;   // the first that answers

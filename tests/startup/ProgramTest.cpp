@@ -2,7 +2,6 @@
 // refused start without a chart folder, and the orderly end on SIGTERM.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/mman.h>
@@ -20,6 +19,7 @@
 
 #include "platform/os/WindowRegistry.h"
 #include "tests/os/TempDir.h"
+#include "tests/support/ProgramProcess.h"
 
 namespace {
 
@@ -32,21 +32,10 @@ struct Station {
 Station Start(const std::string& folder, const std::string& runtime, const std::string& pathPrefix = "") {
   Station s;
   s.log = folder + "/stderr.txt";
-  std::string exe = std::string(FEROLUND_BIN_DIR) + "/ferolund";
   std::vector<std::string> env = {"FEROLUND_HEADLESS=1", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime,
                                   "FEROLUND_MAILBOX_PREFIX=ferolund-e2e-" + std::to_string(::getpid()),
                                   "PATH=" + pathPrefix + "/usr/bin:/bin", "HOME=" + folder};
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe.data(), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-  posix_spawn_file_actions_addopen(&fa, 2, s.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&s.pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) s.pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
+  s.pid = testsupport::StartProgramProcess(folder, std::move(env), s.log);
   return s;
 }
 

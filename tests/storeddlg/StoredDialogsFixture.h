@@ -43,44 +43,21 @@
 #include "userdata/NavLogs.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/Modes.h"
+#include "tests/support/ProgramFixture.h"
 
 namespace storeddlg {
 
 inline int32_t ToStore(double degrees) { return static_cast<int32_t>(std::lround(degrees * 600000.0)); }
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testsupport::ProgramSuite {
  protected:
+  // Every palette index its own colour: what is drawn can be told from the water.
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/storeddlgXXXXXX";
-    folder_ = mkdtemp(tmpl);
-    {
-      // Every palette index its own colour: what is drawn can be told from the water.
-      std::ofstream ini(folder_ + "/VARUZARU.INI");
-      ini << "[VARUZARUE]\n";
-      for (int i = 0; i < 256; ++i) {
-        const std::string rgb = std::to_string(i) + "," + std::to_string(255 - i) + "," + std::to_string(i * 7 % 256);
-        ini << i << "=" << rgb << "|" << rgb << "|" << rgb << "|" << rgb << "\n";
-      }
-    }
-    std::strcpy(ProgramFolder, folder_.c_str());
-    std::strcpy(Cm93Root, (folder_ + "/charts").c_str());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    setenv("FEROLUND_CHART_CACHE", (folder_ + "/cache").c_str(), 1);
     ScreenPixels = {1280, 1024};
-    ResetChartPaletteForTesting();
-    app_ = new KavlonApp();
-    app_->InitMainWindow();
-    app_->GetMainWindow()->Create();
+    program.Start({.folderPrefix = "storeddlg", .palette = testsupport::PaletteFile::TellApart});
     // A harbour band: stored objects are hit and labelled as at sea.
-    app_->Client->CmChartBand(113);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-    ResetChartPaletteForTesting();
-    std::filesystem::remove_all(folder_);
+    App()->Client->CmChartBand(113);
   }
 
   void SetUp() override {
@@ -94,11 +71,7 @@ class ProgramTest : public ::testing::Test {
     RedrawRequest = 0;
     CursorShapeRequest = 0;
     MouseMode = 0;
-    ObjectEditState = 0;
-    StoredObjectMode = 0;
-    SplitTrackMode = 0;
-    RouteEditState = 0;
-    LineEditState = 0;
+    testsupport::ResetEditingModes();
     RouteReloadPending = 0;
     RouteActivationPending = 0;
     RoutePointCount = 0;
@@ -140,9 +113,6 @@ class ProgramTest : public ::testing::Test {
     ui::SetCursorService(std::move(previousCursor_));
   }
 
-  static KavlonApp* App() { return app_; }
-  static TMapWindow* Chart() { return app_->Client ? app_->Client->ChartWindow : nullptr; }
-  static bool Send(int id) { return app_->SendCommand(id); }
   static ui::RecordingCursor& Pointer() { return static_cast<ui::RecordingCursor&>(ui::Cursor()); }
 
   // Every stored object and point goes: each test starts from an empty store.
@@ -227,13 +197,6 @@ class ProgramTest : public ::testing::Test {
     Chart()->Invalidate(true);
     Chart()->UpdateWindow();
   }
-  static void Key(unsigned vk) {
-    ui::Msg m;
-    m.window = Chart();
-    m.message = ui::WM_KEYDOWN;
-    m.wParam = vk;
-    App()->ProcessAppMsg(m);
-  }
   // The pointer moved to the point, then the left button.
   static void Click(ui::Point p) {
     Chart()->EvMouseMove(0, p);
@@ -241,8 +204,6 @@ class ProgramTest : public ::testing::Test {
   }
 
  private:
-  static inline std::string folder_;
-  static inline KavlonApp* app_ = nullptr;
   std::unique_ptr<ui::CursorService> previousCursor_;
 };
 

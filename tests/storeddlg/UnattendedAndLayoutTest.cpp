@@ -16,18 +16,9 @@ using namespace storeddlg;
 TEST_F(ProgramTest, ToolBarButtonsNameTheirDialogsInAnUnattendedRun) {
   const char* headless = std::getenv("FEROLUND_HEADLESS");
   setenv("FEROLUND_HEADLESS", "1", 1);
-  ui::ControlBar* bar = App()->ToolBar;
-  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(App()->ToolBar, nullptr);
   testing::internal::CaptureStderr();
-  for (int id : {125, 129, 130}) {
-    bar->CommandEnable();
-    ui::ButtonGadget* b = App()->ToolBarButton(id);
-    ASSERT_NE(b, nullptr) << id;
-    const ui::Rect r = b->GetBounds();
-    const ui::Point p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    bar->EvLButtonDown(0, p);
-    bar->EvLButtonUp(0, p);
-  }
+  for (int id : {125, 129, 130}) ClickToolBarButton(id);
   const std::string log = testing::internal::GetCapturedStderr();
   if (!headless) unsetenv("FEROLUND_HEADLESS");
   EXPECT_NE(log.find("dialog 5 \"Track\": OK"), std::string::npos) << log;

@@ -9,6 +9,7 @@
 #include "platform/ui/Resources.h"
 #include "resources/Resources.h"
 #include "routes/EventMarks.h"
+#include "tests/support/GuiEnvironment.h"
 #include "tests/userdata/UserDbFixture.h"
 #include "userdata/TrackRecording.h"
 

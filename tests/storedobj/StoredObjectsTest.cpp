@@ -21,6 +21,7 @@
 #include "routes/StoredObjectsLayer.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
+#include "tests/support/GuiEnvironment.h"
 #include "tests/userdata/UserDbFixture.h"
 #include "userdata/Backup.h"
 #include "userdata/NavLogs.h"

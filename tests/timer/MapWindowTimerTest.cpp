@@ -48,49 +48,28 @@
 #include "userdata/NavLogs.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
+#include "tests/support/ChartWindowFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Box = std::pair<std::string, std::string>;  // caption, text
+using testsupport::Box;
 
 constexpr time_t kNow = 1780000000;  // a fixed "now" for the clock
 constexpr double kLon = 10.0, kLat = 59.0;
 constexpr int kHarbourLevel = 4;
 
-class TimerApp : public ui::Application {
- public:
-  TimerApp() : ui::Application("Ferolund T") {}
-};
-
-class MapWindowTimerTest : public ::testing::Test {
+class MapWindowTimerTest : public testsupport::ChartWindowTest<> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "timer-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    const char* names[4] = {"id", "point", "info", "seadpt"};
-    for (int i = 0; i < 4; ++i)
-      std::snprintf(DbFileNames[i], sizeof DbFileNames[i], "%s/%s", folder_.c_str(), names[i]);
-    previousCwd_ = fs::current_path();
-    fs::current_path(folder_);  // the logs go to the folder "log" here
+  // The test's folder is the working folder: the logs go to its folder "log".
+  MapWindowTimerTest() : ChartWindowTest({.folderPrefix = "timer", .recordBoxes = true, .workInFolder = true}) {}
 
-    if (const char* h = std::getenv("FEROLUND_HEADLESS")) headless_ = h;
-    unsetenv("FEROLUND_HEADLESS");
-    previousCursor_ = ui::SetCursorService(std::make_unique<ui::RecordingCursor>());
-    cursor = static_cast<ui::RecordingCursor*>(&ui::Cursor());
+  void StartState() override {
     previousClock_ = os::SetClock(std::make_unique<os::FakeClock>(kNow));
     clock = static_cast<os::FakeClock*>(&os::CurrentClock());
-
-    ScreenPixels = {1280, 1024};
-    ScreenMillimetres = {280, 210};
-    MonitorInches = 0;
-    View3DAvailable = 0;
-    FollowShip = 0;
     MainWindowVisible = 1;
     ViewSettled = 1;
-    RedrawRequest = 0;
-    NoModalDialog = 1;
     ObjectEditState = 0;
     AutoSensitivity = 50;
     ShipOffCentre = 50;
@@ -122,23 +101,11 @@ class MapWindowTimerTest : public ::testing::Test {
     ResetNmeaOutput();
     NmeaOutRmcTicks = NmeaOutRmbTicks = NmeaOutApbTicks = 0;
     chartwin::ResetTimerState();
+  }
 
-    app_ = std::make_unique<TimerApp>();
-    previousBoxes_ = os::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned) {
-      boxes.emplace_back(caption, text);
-      if (onBox) onBox();
-      return os::IDOK;
-    });
-    client_ = new ui::MDIClient();
-    frame_ = new ui::DecoratedMDIFrame("Ferolund T", client_);
-    frame_->Attr.Style = ui::WS_POPUP | ui::WS_VISIBLE;
-    frame_->Attr.W = 640;
-    frame_->Attr.H = 480;
-    app_->SetMainWindow(frame_);
-    frame_->Create();
-
-    window = std::make_unique<TMapWindow>(*client_, "", kHarbourLevel, kLon, kLat);
-    window->Create();
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    Open(kHarbourLevel, kLon, kLat);
     boxes.clear();
     ClearTrackRing();
     ViewSettled = 1;
@@ -150,17 +117,7 @@ class MapWindowTimerTest : public ::testing::Test {
     CloseCommPorts();
     serial::SetPortOpener(nullptr);
     serial::ClearDeviceOverrides();
-    window.reset();
-    app_.reset();
-    delete client_;
-    client_ = nullptr;
-    MainView.ReleaseMap();
-    isam::CloseAllFiles();
-    int code = 0;
-    os::TakeQuitRequest(&code);
-    os::RunPendingGuiTasks();
-    os::SetMessageBoxHandler(previousBoxes_);
-    ui::SetCursorService(std::move(previousCursor_));
+    ChartWindowTest::TearDown();
     os::SetClock(std::move(previousClock_));
     ResetNmeaOutput();
     NmeaOutRmcTicks = 0;
@@ -171,10 +128,6 @@ class MapWindowTimerTest : public ::testing::Test {
     _tGetStatA = _tGetStatB = _tGetStatC = nullptr;
     _tPutStatA = _tPutStatB = _tPutStatC = nullptr;
     chartwin::ResetTimerState();
-    if (!headless_.empty()) setenv("FEROLUND_HEADLESS", headless_.c_str(), 1);
-    fs::current_path(previousCwd_);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
 
   // A fix as the parser leaves it: the record first, the flag after.
@@ -202,22 +155,10 @@ class MapWindowTimerTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) window->EvTimer(1);
   }
 
-  std::unique_ptr<TMapWindow> window;
-  std::vector<Box> boxes;
-  std::function<void()> onBox;
-  ui::RecordingCursor* cursor = nullptr;
   os::FakeClock* clock = nullptr;
-  std::string folder_;
 
  private:
-  fs::path previousCwd_;
-  std::string headless_;
-  os::MessageBoxHandler previousBoxes_;
-  std::unique_ptr<ui::CursorService> previousCursor_;
   std::unique_ptr<os::Clock> previousClock_;
-  std::unique_ptr<TimerApp> app_;
-  ui::MDIClient* client_ = nullptr;
-  ui::DecoratedMDIFrame* frame_ = nullptr;
 };
 
 TEST_F(MapWindowTimerTest, AFixMovesTheOwnShipAndAppendsTheTrack) {
@@ -817,7 +758,7 @@ TEST_F(MapWindowTimerTest, TicksUnderTheWarningsModalLoopGoOnWorking) {
 TEST_F(MapWindowTimerTest, TheDailyLogIsDueAfterItsIntervalAndOnlyForAMovingShip) {
   DailyLogOn = 1;
   LogInterval = 1200;
-  const fs::path logFolder = fs::path(folder_) / "log";
+  const fs::path logFolder = fs::path(folder) / "log";
   fs::create_directories(logFolder);
   LastLogTime = kNow - 1199;
   LastLogPosition = {chart::deg2nrm(kLon), chart::deg2nrm(kLat)};

@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "platform/ui/DC.h"
-#include "tests/ui/QtTestApp.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace ui;
 

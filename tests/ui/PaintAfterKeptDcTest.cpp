@@ -2,9 +2,11 @@
 // outside painting must not keep the paint from reaching the surface.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/ui/DC.h"
 #include "platform/ui/Window.h"
-#include "tests/ui/QtTestApp.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace ui;
 

@@ -21,7 +21,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SysColors.h"
-#include "tests/ui/QtTestApp.h"
+#include "tests/support/GuiEnvironment.h"
 
 using namespace ui;
 
@@ -324,6 +324,15 @@ TEST(Windows, FrameLaysOutBarsAroundTheClientAndMdiChildrenFillIt) {
   EXPECT_EQ(app.client->GetActiveMDIChild(), nullptr);
   EXPECT_EQ(app.log.lines, (std::vector<std::string>{"child activated", "client saw child destroyed"}));
   delete child;
+
+  // A bar deleted before its frame leaves the layout: the client takes its room back.
+  auto* extra = new StatusBar(app.frame);
+  app.frame->Insert(*extra, DecoratedMDIFrame::Placement::Bottom);
+  const int eh = extra->GetClientRect().Height();
+  EXPECT_EQ(app.client->GetClientRect().Height(), 480 - th - sh - eh);
+  delete extra;
+  EXPECT_EQ(app.client->GetClientRect().Height(), 480 - th - sh);
+  EXPECT_EQ(status.GetWindowRect().bottom, app.frame->GetWindowRect().bottom);
 }
 
 TEST(Windows, AnMdiChildDeletedWhileOpenIsNoLongerTheClientsActiveChild) {
@@ -341,7 +350,54 @@ TEST(Windows, AnMdiChildDeletedWhileOpenIsNoLongerTheClientsActiveChild) {
   EXPECT_EQ(app.client->GetActiveMDIChild(), next);
   delete next;
   app.DestroyMainWindow();
-  delete app.client;  // the frame leaves its client to whoever made it
+}
+
+// The window tree owns its windows: a parent deletes what is still attached to it, the
+// youngest first; a child deleted before leaves it; a child may take a sibling with it.
+TEST(Windows, AParentDeletesItsChildrenOnceAndAChildDeletedFirstLeavesIt) {
+  struct Node : Window {
+    Node(Window* parent, std::string name, std::vector<std::string>& gone)
+        : Window(parent), name_(std::move(name)), gone_(gone) {}
+    ~Node() override {
+      gone_.push_back(name_);
+      delete sibling;
+    }
+    Node* sibling = nullptr;  // deleted with this one, as a target dialog takes its AIS box
+    std::string name_;
+    std::vector<std::string>& gone_;
+  };
+  std::vector<std::string> gone;
+  auto* frame = new Node(nullptr, "frame", gone);
+  frame->Attr.Style = WS_POPUP;
+  auto* bar = new Node(frame, "bar", gone);
+  auto* client = new Node(frame, "client", gone);
+  auto* chart = new Node(client, "chart", gone);
+  auto* box = new Node(client, "box", gone);
+  auto* dialog = new Node(client, "dialog", gone);
+  dialog->sibling = box;
+  frame->Create();
+  ASSERT_TRUE(chart->IsWindow());
+
+  delete bar;
+  EXPECT_EQ(frame->Children(), std::vector<Window*>{client}) << "a child deleted first leaves its parent";
+  WindowRef<Window> chartRef = chart, dialogRef = dialog;
+  chart->DeleteLater();  // still pending when its parent goes
+  delete frame;
+  EXPECT_EQ(gone, (std::vector<std::string>{"bar", "frame", "client", "dialog", "box", "chart"}));
+  EXPECT_EQ(chartRef.get(), nullptr);
+  EXPECT_EQ(dialogRef.get(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gone.size(), 6u) << "a deferred delete of a window its parent deleted does nothing";
+
+  // A deferred delete on its own deletes the window once the loop has run.
+  auto* alone = new Node(nullptr, "alone", gone);
+  WindowRef<Node> aloneRef = alone;
+  alone->DeleteLater();
+  EXPECT_EQ(aloneRef.get(), alone);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(aloneRef.get(), nullptr);
+  EXPECT_EQ(gone.back(), "alone");
 }
 
 TEST(Windows, SurfaceKeepsDrawingOutsidePaintAndPaintDcReportsErase) {
