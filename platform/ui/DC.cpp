@@ -34,6 +34,14 @@ inline uint32_t ApplyRop2(int rop, uint32_t pen, uint32_t dst) {
   }
 }
 
+// True for the raster operations ApplyRop2 gives the pen unchanged for.
+inline bool Rop2CopiesPen(int rop) {
+  switch (rop) {
+    case R2_XORPEN: case R2_MASKPEN: case R2_NOTMASKPEN: case R2_NOT: return false;
+    default: return true;
+  }
+}
+
 QPainter::CompositionMode CompositionFor(int rop) {
   switch (rop) {
     case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
@@ -361,16 +369,28 @@ void DC::ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool 
     if (!p || (clipSet_ && !clip_.Contains({px, py}))) return;
     *p = ApplyRop2(rop, c, *p | 0xFF000000u);
   };
-  for (;;) {
-    if (x == x1 && y == y1 && !endDrawn) break;
+  auto walk = [&](auto&& put) {
+    for (;;) {
+      if (x == x1 && y == y1 && !endDrawn) break;
+      put();
+      ++dotPhase;
+      if (x == x1 && y == y1) break;
+      int64_t e2 = 2 * err;
+      if (e2 > -dy) { err -= dy; x += sx; }
+      if (e2 < dx) { err += dx; y += sy; }
+    }
+  };
+  // A solid line of the pen's own colour, without a clip box and with both ends on the
+  // surface (so every pixel between): each pixel is simply the pen.
+  if (!dotted && !clipSet_ && Rop2CopiesPen(rop) && std::min(x0, x1) >= 0 && std::max(x0, x1) < W &&
+      std::min(y0, y1) >= 0 && std::max(y0, y1) < H) {
+    walk([&] { reinterpret_cast<uint32_t*>(pixels.bits + y * pixels.stride)[x] = colour; });
+    return;
+  }
+  walk([&] {
     if (!dotted || (dotPhase % period) < on) plot(int(x), int(y), colour);
     else if (opaqueGaps) plot(int(x), int(y), gap);
-    ++dotPhase;
-    if (x == x1 && y == y1) break;
-    int64_t e2 = 2 * err;
-    if (e2 > -dy) { err -= dy; x += sx; }
-    if (e2 < dx) { err += dx; y += sy; }
-  }
+  });
 }
 
 void DC::StrokePath(const std::vector<Point>& device, bool closed) {
