@@ -6,11 +6,14 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
@@ -123,7 +126,21 @@ void BM_TickPairWith100Targets(benchmark::State& state) {
   Bench& b = TheBench();
   b.fixesTaken = b.trailPoints = b.trackPoints = 0;
   const bool trackPoints = state.range(0) != 0;
-  for (auto _ : state) b.TickPair(trackPoints);
+  // Each pair timed on its own as well: a heartbeat that is fast on average but now and then
+  // slow is late all the same, so the 99th percentile is reported beside the mean.
+  std::vector<double> pairUs;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    b.TickPair(trackPoints);
+    pairUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(pairUs.begin(), pairUs.end());
+  auto percentile = [&](double q) {
+    return pairUs.empty() ? 0.0 : pairUs[std::min(pairUs.size() - 1, static_cast<size_t>(q * pairUs.size()))];
+  };
+  state.counters["p50_us"] = percentile(0.50);
+  state.counters["p99_us"] = percentile(0.99);
+  state.counters["max_us"] = pairUs.empty() ? 0.0 : pairUs.back();
   const double n = static_cast<double>(state.iterations());
   state.counters["targets"] = kTargetSlots;
   state.counters["picture"] = ChartMemDC != nullptr;

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/chart/CellData.h"
@@ -18,32 +20,52 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'F', 'E', 'R', 'C', 'E', 'L', 'L', '1'};
-constexpr uint32_t kFormat = 3;
+constexpr uint32_t kFormat = 4;  // 4: the checksum in four lanes
 
+// The file as pieces in order: the description and the arrays' counts gathered in a small
+// buffer, the arrays themselves written from where they are (a cell's arrays are megabytes,
+// which a copy into one buffer would first have to fault in and fill).
 class Writer {
  public:
   template <typename T>
   void pod(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const char*>(&v);
-    buf_.insert(buf_.end(), p, p + sizeof(T));
+    small(reinterpret_cast<const char*>(&v), sizeof(T));
   }
   void str(const std::string& s) {
     pod<uint32_t>(static_cast<uint32_t>(s.size()));
-    buf_.insert(buf_.end(), s.begin(), s.end());
+    small(s.data(), s.size());
   }
   template <typename T>
   void vec(const std::vector<T>& v) {
     static_assert(std::is_trivially_copyable_v<T>);
     pod<uint64_t>(v.size());
-    const auto* p = reinterpret_cast<const char*>(v.data());
-    buf_.insert(buf_.end(), p, p + v.size() * sizeof(T));
+    if (!v.empty()) pieces_.push_back({reinterpret_cast<const char*>(v.data()), 0, v.size() * sizeof(T)});
   }
-  const std::vector<char>& data() const { return buf_; }
-  void reserve(size_t bytes) { buf_.reserve(bytes); }
+  // Everything so far, when it is all in the small buffer (the description).
+  std::string_view gathered() const { return pieces_.size() <= 1 ? std::string_view(buf_) : std::string_view(); }
+  size_t size() const {
+    size_t n = 0;
+    for (const Piece& p : pieces_) n += p.n;
+    return n;
+  }
+  template <typename F>
+  void each(F&& f) const {
+    for (const Piece& p : pieces_) f(p.at ? p.at : buf_.data() + p.off, p.n);
+  }
 
  private:
-  std::vector<char> buf_;
+  struct Piece {
+    const char* at;  // null: in buf_ at off
+    size_t off, n;
+  };
+  void small(const char* p, size_t n) {
+    if (pieces_.empty() || pieces_.back().at) pieces_.push_back({nullptr, buf_.size(), 0});
+    buf_.append(p, n);
+    pieces_.back().n += n;
+  }
+  std::string buf_;
+  std::vector<Piece> pieces_;
 };
 
 class Reader {
@@ -129,19 +151,67 @@ bool ReadInfo(Reader& r, CellInfo& i) {
   return true;
 }
 
-// A checksum over the whole file, eight bytes at a time: a cache damaged on disk must be
-// read again from the cell, never shown as a chart.
-uint64_t Checksum(const char* p, size_t n) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
+// A checksum over the whole file, eight bytes at a time in four independent lanes (one
+// chain of multiplications would make the processor wait on each word of a file of some
+// megabytes, at every ingest and every load): a cache damaged on disk must be read again
+// from the cell, never shown as a chart.
+class Checksummer {
+ public:
+  // total: the number of bytes that will be fed, which the sum starts from.
+  explicit Checksummer(size_t total)
+      : lane_{0x9E3779B97F4A7C15ull ^ total, 0xC2B2AE3D27D4EB4Full ^ total, 0x165667B19E3779F9ull ^ total,
+              0x27D4EB2F165667C5ull ^ total} {}
+  void feed(const char* p, size_t n) {
+    if (held_) {  // a block begun by the piece before
+      const size_t take = std::min(n, sizeof block_ - held_);
+      std::memcpy(block_ + held_, p, take);
+      held_ += take;
+      p += take;
+      n -= take;
+      if (held_ < sizeof block_) return;
+      blocks(block_, sizeof block_);
+      held_ = 0;
+    }
+    const size_t whole = n / sizeof block_ * sizeof block_;
+    blocks(p, whole);
+    std::memcpy(block_, p + whole, n - whole);
+    held_ = n - whole;
   }
-  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
-  return h ^ (h >> 32);
+  uint64_t finish() const {
+    uint64_t r = mix(mix(mix(lane_[0], lane_[1]), lane_[2]), lane_[3]);
+    for (size_t i = 0; i < held_; ++i) r = (r ^ static_cast<unsigned char>(block_[i])) * 0x100000001B3ull;
+    return r ^ (r >> 32);
+  }
+
+ private:
+  static uint64_t mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+  }
+  void blocks(const char* p, size_t n) {
+    uint64_t a = lane_[0], b = lane_[1], c = lane_[2], d = lane_[3];
+    for (size_t i = 0; i < n; i += 32) {
+      uint64_t w[4];
+      std::memcpy(w, p + i, 32);
+      a = mix(a, w[0]);
+      b = mix(b, w[1]);
+      c = mix(c, w[2]);
+      d = mix(d, w[3]);
+    }
+    lane_[0] = a;
+    lane_[1] = b;
+    lane_[2] = c;
+    lane_[3] = d;
+  }
+  uint64_t lane_[4];
+  char block_[32];
+  size_t held_ = 0;
+};
+
+uint64_t Checksum(const char* p, size_t n) {
+  Checksummer sum(n);
+  sum.feed(p, n);
+  return sum.finish();
 }
 
 uint64_t Fnv1a(const std::string& s) {
@@ -182,17 +252,14 @@ std::string CacheFileFor(const std::string& folder, const std::string& sourcePat
 
 bool SaveCell(const std::string& file, const SourceKey& key, const CellData& c) {
   Writer w;
-  // The arrays make up nearly all of the file: room for them at once, so that the buffer is
-  // not copied again at every doubling of a cell of some megabytes.
-  auto bytes = [](const auto& v) { return v.size() * sizeof(v[0]); };
-  w.reserve(bytes(c.objs) + bytes(c.coords) + bytes(c.parts) + bytes(c.depths) + bytes(c.slaves) + bytes(c.attrs) +
-            bytes(c.bucketStart) + bytes(c.bucketItems) + bytes(c.bigObjects) + 64 * 1024);
   for (char m : kMagic) w.pod(m);
   w.pod(kFormat);
   w.pod(TGdbDictionary::tableVersion());
   WriteKey(w, key);
   WriteInfo(w, c.info);
-  w.pod(Checksum(w.data().data(), w.data().size()));  // the description alone is read at start
+  const std::string_view description = w.gathered();
+  const uint64_t descriptionSum = Checksum(description.data(), description.size());
+  w.pod(descriptionSum);  // the description alone is read at start
   w.vec(c.objs);
   w.vec(c.coords);
   w.vec(c.parts);
@@ -204,7 +271,9 @@ bool SaveCell(const std::string& file, const SourceKey& key, const CellData& c) 
   w.vec(c.bucketStart);
   w.vec(c.bucketItems);
   w.vec(c.bigObjects);
-  w.pod(Checksum(w.data().data(), w.data().size()));
+  Checksummer sum(w.size());
+  w.each([&](const char* p, size_t n) { sum.feed(p, n); });
+  w.pod(sum.finish());
   std::error_code ec;
   fs::create_directories(fs::path(file).parent_path(), ec);
   // Written beside and renamed, so that a reader never sees half a file.
@@ -212,9 +281,9 @@ bool SaveCell(const std::string& file, const SourceKey& key, const CellData& c) 
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out.write(w.data().data(), static_cast<std::streamsize>(w.data().size()));
+    w.each([&](const char* p, size_t n) { out.write(p, static_cast<std::streamsize>(n)); });
+    out.close();  // what the stream still holds must reach the file, or the file is not used
     if (!out) {
-      out.close();
       fs::remove(tmp, ec);
       return false;
     }

@@ -199,6 +199,16 @@ void TGdbDictionary::build(const std::string& folder) {
     r.acronym = e.acronym;
     r.name = e.acronym;
   }
+  // Looked up by acronym for every field of every layer of a cell at ingest. In code order,
+  // so that an acronym given twice names the lower code, as a scan of the table would.
+  classByAcronym_.clear();
+  attrByAcronym_.clear();
+  for (const ClassRecord& r : classes_) {
+    if (r.code) classByAcronym_.emplace(Upper(r.acronym), r.code);
+  }
+  for (const AttrRecord& r : attrs_) {
+    if (r.code) attrByAcronym_.emplace(Upper(r.acronym), r.code);
+  }
   if (folder.empty()) return;
 
   // Names for the information dialog come from GDAL's own S-57 tables.
@@ -231,11 +241,8 @@ const ClassRecord* TGdbDictionary::classRecord(int code) const {
 }
 
 int TGdbDictionary::classCode(std::string_view acronym) const {
-  const std::string a = Upper(acronym);
-  for (const auto& r : classes_) {
-    if (r.code && Upper(r.acronym) == a) return r.code;
-  }
-  return 0;
+  const auto it = classByAcronym_.find(Upper(acronym));
+  return it == classByAcronym_.end() ? 0 : it->second;
 }
 
 const char* TGdbDictionary::classAcronym(int code) const {
@@ -259,11 +266,8 @@ const AttrRecord* TGdbDictionary::attrRecord(int code) const {
 }
 
 int TGdbDictionary::attrCode(std::string_view acronym) const {
-  const std::string a = Upper(acronym);
-  for (const auto& r : attrs_) {
-    if (r.code && Upper(r.acronym) == a) return r.code;
-  }
-  return 0;
+  const auto it = attrByAcronym_.find(Upper(acronym));
+  return it == attrByAcronym_.end() ? 0 : it->second;
 }
 
 const char* TGdbDictionary::attrAcronym(int code) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace chart {
@@ -108,6 +109,8 @@ class TGdbDictionary {
   std::vector<ClassRecord> classes_;  // by code; code 0 unused
   std::vector<AttrRecord> attrs_;     // by code
   std::vector<std::vector<std::string>> values_;  // by attribute code, then value
+  std::unordered_map<std::string, int> classByAcronym_;  // upper-case acronym to code
+  std::unordered_map<std::string, int> attrByAcronym_;
   TPresLib* presLib_ = nullptr;
 };
 

@@ -64,14 +64,6 @@ double round(double v, int decimals) {
   return std::round(v * f) / f;
 }
 
-int32_t deg2nrm(double degrees) {
-  if (std::isnan(degrees)) return 0;
-  const double units = std::round(degrees * kUnitsPerDegree);
-  if (units >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (units <= -2147483647.0) return -std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(units);
-}
-
 int32_t rad2nrm(double radians) {
   return deg2nrm(radians * (180.0 / 3.141592653589793));
 }

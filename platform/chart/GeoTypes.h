@@ -77,9 +77,23 @@ int32_t round(double v);
 // v rounded to the given number of decimals (0: to the nearest whole number).
 double round(double v, int decimals);
 
-// Degrees to chart units, to the nearest unit; +-180 and beyond saturate at +-0x7FFFFFFF
-// instead of overflowing; NaN gives 0.
-int32_t deg2nrm(double degrees);
+// Degrees to chart units, to the nearest unit (halves away from zero); +-180 and beyond
+// saturate at +-0x7FFFFFFF instead of overflowing; NaN gives 0. Inline and without the
+// library's rounding call: every coordinate of a cell passes through here at ingest.
+inline int32_t deg2nrm(double degrees) {
+  const double units = degrees * kUnitsPerDegree;
+  if (units != units) return 0;  // NaN
+  if (units >= 2147483647.0) return 0x7FFFFFFF;
+  if (units <= -2147483647.0) return -0x7FFFFFFF;
+  // Below 2^31 the truncated value and the remainder are exact, so this is round().
+  int64_t n = static_cast<int64_t>(units);
+  const double rest = units - static_cast<double>(n);
+  if (rest >= 0.5) ++n;
+  if (rest <= -0.5) --n;
+  if (n >= 0x7FFFFFFF) return 0x7FFFFFFF;
+  if (n <= -0x7FFFFFFF) return -0x7FFFFFFF;
+  return static_cast<int32_t>(n);
+}
 // Radians to chart units, as deg2nrm.
 int32_t rad2nrm(double radians);
 inline double nrm2deg(int32_t units) { return units * kDegreesPerUnit; }

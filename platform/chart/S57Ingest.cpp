@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 #include "platform/chart/BandScales.h"
@@ -69,41 +69,70 @@ void AppendAttr(std::vector<uint8_t>& blob, int code, const std::string& value) 
   blob.insert(blob.end(), value.begin(), value.begin() + len);
 }
 
-std::string FieldText(OGRFeatureH f, int i, OGRFieldType t) {
+// The value as the cell's attribute text, into out (cleared first).
+void FieldText(OGRFeatureH f, int i, OGRFieldType t, std::string& out) {
+  out.clear();
+  char buf[64];
   switch (t) {
     case OFTIntegerList: {
       int n = 0;
       const int* v = OGR_F_GetFieldAsIntegerList(f, i, &n);
-      std::string s;
       for (int k = 0; k < n; ++k) {
-        if (k) s += ',';
-        s += std::to_string(v[k]);
+        if (k) out += ',';
+        const auto r = std::to_chars(buf, buf + sizeof buf, v[k]);
+        out.append(buf, r.ptr);
       }
-      return s;
+      return;
     }
     case OFTStringList: {
       char** v = OGR_F_GetFieldAsStringList(f, i);
-      std::string s;
       for (int k = 0; v && v[k]; ++k) {
-        if (k) s += ',';
-        s += v[k];
+        if (k) out += ',';
+        out += v[k];
       }
-      return s;
+      return;
     }
     case OFTInteger: {
       // As GDAL would print it, without its formatting machinery for every attribute.
-      char buf[16];
       const auto r = std::to_chars(buf, buf + sizeof buf, OGR_F_GetFieldAsInteger(f, i));
-      return std::string(buf, r.ptr);
+      out.append(buf, r.ptr);
+      return;
     }
     case OFTReal: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.10g", OGR_F_GetFieldAsDouble(f, i));
-      return buf;
+      // The same text as printf's "%.10g", which the standard defines this conversion by.
+      const auto r = std::to_chars(buf, buf + sizeof buf, OGR_F_GetFieldAsDouble(f, i), std::chars_format::general, 10);
+      out.append(buf, r.ptr);
+      return;
     }
     default:
-      return OGR_F_GetFieldAsString(f, i);
+      out = OGR_F_GetFieldAsString(f, i);
+      return;
   }
+}
+
+// A long name as the driver writes it: sixteen hex digits.
+bool LnamKey(const char* text, uint64_t& key) {
+  if (!text) return false;
+  uint64_t v = 0;
+  int n = 0;
+  for (; text[n]; ++n) {
+    const char c = text[n];
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else {
+      return false;
+    }
+    if (n == 16) return false;
+    v = v << 4 | static_cast<uint64_t>(d);
+  }
+  if (n != 16) return false;
+  key = v;
+  return true;
 }
 
 struct FieldMap {
@@ -149,10 +178,15 @@ struct Geometry {
 void ReadPoints(OGRGeometryH g, Geometry& buf, std::vector<GeoPoint>& out) {
   const int n = OGR_G_GetPointCount(g);
   if (n <= 0) return;
-  buf.x.resize(n);
-  buf.y.resize(n);
+  if (buf.x.size() < static_cast<size_t>(n)) {
+    buf.x.resize(n);
+    buf.y.resize(n);
+  }
   OGR_G_GetPoints(g, buf.x.data(), sizeof(double), buf.y.data(), sizeof(double), nullptr, 0);
-  for (int i = 0; i < n; ++i) out.push_back({deg2nrm(buf.x[i]), deg2nrm(buf.y[i])});
+  const size_t base = out.size();
+  out.resize(base + n);
+  GeoPoint* p = out.data() + base;
+  for (int i = 0; i < n; ++i) p[i] = {deg2nrm(buf.x[i]), deg2nrm(buf.y[i])};
 }
 
 }  // namespace
@@ -223,27 +257,41 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   info.updates = updates;
   {
     // Room for what a cell of this size holds, so that the arrays are not copied again and
-    // again while they grow (a cell's coordinates take about as many bytes as its file).
+    // again while they grow: a cell's coordinates take up to twice the bytes of its file, an
+    // edge that areas and lines share being kept with each. Room not used is never touched.
     std::error_code ec;
     const uintmax_t bytes = fs::file_size(path, ec);
     if (!ec && bytes < (1u << 30)) {
-      out.coords.reserve(bytes / sizeof(GeoPoint));
+      out.coords.reserve(bytes / sizeof(GeoPoint) * 2);
       out.attrs.reserve(bytes / 8);
     }
   }
 
-  std::unordered_map<std::string, uint32_t> byLnam;
+  // Objects by long name, for the master/slave references. The driver writes each name as
+  // sixteen hex digits (agency, feature number, subdivision), so it is kept as their value;
+  // the names are sorted only when some object refers to another.
+  std::vector<std::pair<uint64_t, uint32_t>> byLnam;
   struct Link {
-    std::vector<std::string> refs;
-    std::vector<int> rind;
+    uint32_t off = 0, count = 0;  // into refKeys and refRind
   };
   std::vector<Link> links;
+  std::vector<uint64_t> refKeys;
+  std::vector<int> refRind;  // relationship of each reference; 2 where the cell gives none
   std::vector<uint32_t> coverage;
   Geometry buf;
-  std::vector<GeoPoint> pts;
-  std::vector<uint32_t> parts;
+  std::string text;
 
   const int layers = GDALDatasetGetLayerCount(ds);
+  {
+    // The driver has counted each layer's features while opening the cell.
+    size_t objects = 0;
+    for (int li = 0; li < layers; ++li) objects += std::max<GIntBig>(0, OGR_L_GetFeatureCount(GDALDatasetGetLayer(ds, li), FALSE));
+    if (objects < (1u << 24)) {
+      out.objs.reserve(objects);
+      links.reserve(objects);
+      byLnam.reserve(objects);
+    }
+  }
   for (int li = 0; li < layers; ++li) {
     OGRLayerH layer = GDALDatasetGetLayer(ds, li);
     const char* lname = OGR_L_GetName(layer);
@@ -274,38 +322,41 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
       r.attrOff = static_cast<uint32_t>(out.attrs.size());
       for (const auto& a : fm.attrs) {
         if (!OGR_F_IsFieldSetAndNotNull(f, a.field)) continue;
-        std::string v = FieldText(f, a.field, a.type);
-        if (v.empty()) continue;
-        AppendAttr(out.attrs, a.code, v);
+        FieldText(f, a.field, a.type, text);
+        if (text.empty()) continue;
+        AppendAttr(out.attrs, a.code, text);
         ++r.attrCount;
       }
       if (fm.scamin >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.scamin)) r.scamin = OGR_F_GetFieldAsInteger(f, fm.scamin);
       if (fm.scamax >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.scamax)) r.scamax = OGR_F_GetFieldAsInteger(f, fm.scamax);
 
-      pts.clear();
-      parts.clear();
-      std::vector<int32_t> depths;
+      // The geometry goes straight into the cell's arrays; what an object turns out not to
+      // have is taken back below.
+      const size_t coordBase = out.coords.size();
+      const size_t partBase = out.parts.size();
+      const size_t depthBase = out.depths.size();
+      auto partStart = [&] { return static_cast<uint32_t>(out.coords.size() - coordBase); };
       if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
         const OGRwkbGeometryType t = wkbFlatten(OGR_G_GetGeometryType(g));
         switch (t) {
           case wkbPoint:
             r.geom = MapObject::kPoint;
-            ReadPoints(g, buf, pts);
+            ReadPoints(g, buf, out.coords);
             break;
           case wkbMultiPoint: {
             r.geom = MapObject::kMultiPoint;
             const int n = OGR_G_GetGeometryCount(g);
             for (int k = 0; k < n; ++k) {
               OGRGeometryH p = OGR_G_GetGeometryRef(g, k);
-              pts.push_back({deg2nrm(OGR_G_GetX(p, 0)), deg2nrm(OGR_G_GetY(p, 0))});
-              depths.push_back(EncodeSoundingDepth(OGR_G_GetZ(p, 0)));
+              out.coords.push_back({deg2nrm(OGR_G_GetX(p, 0)), deg2nrm(OGR_G_GetY(p, 0))});
+              out.depths.push_back(EncodeSoundingDepth(OGR_G_GetZ(p, 0)));
             }
             break;
           }
           case wkbLineString:
             r.geom = MapObject::kLine;
-            parts.push_back(0);
-            ReadPoints(g, buf, pts);
+            out.parts.push_back(0);
+            ReadPoints(g, buf, out.coords);
             break;
           case wkbMultiLineString:
           case wkbPolygon:
@@ -314,8 +365,8 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
             auto addRings = [&](OGRGeometryH poly) {
               const int n = OGR_G_GetGeometryCount(poly);
               for (int k = 0; k < n; ++k) {
-                parts.push_back(static_cast<uint32_t>(pts.size()));
-                ReadPoints(OGR_G_GetGeometryRef(poly, k), buf, pts);
+                out.parts.push_back(partStart());
+                ReadPoints(OGR_G_GetGeometryRef(poly, k), buf, out.coords);
               }
             };
             if (t == wkbMultiPolygon) {
@@ -329,42 +380,51 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
             break;
         }
       }
-      if (pts.empty()) r.geom = MapObject::kNone;
-      r.coordOff = static_cast<uint32_t>(out.coords.size());
-      r.coordCount = static_cast<uint32_t>(pts.size());
-      if (r.geom == MapObject::kMultiPoint) {
-        r.partOff = static_cast<uint32_t>(out.depths.size());
-        out.depths.insert(out.depths.end(), depths.begin(), depths.end());
-      } else if (r.geom == MapObject::kLine || r.geom == MapObject::kArea) {
-        r.partOff = static_cast<uint32_t>(out.parts.size());
-        r.partCount = static_cast<uint32_t>(parts.size());
-        out.parts.insert(out.parts.end(), parts.begin(), parts.end());
+      const size_t nCoords = out.coords.size() - coordBase;
+      if (!nCoords) {
+        r.geom = MapObject::kNone;
+        out.parts.resize(partBase);
+        out.depths.resize(depthBase);
       }
-      if (!pts.empty()) {
-        GeoRect b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-        for (const GeoPoint& p : pts) {
-          b.xmin = std::min(b.xmin, p.x);
-          b.ymin = std::min(b.ymin, p.y);
-          b.xmax = std::max(b.xmax, p.x);
-          b.ymax = std::max(b.ymax, p.y);
+      r.coordOff = static_cast<uint32_t>(coordBase);
+      r.coordCount = static_cast<uint32_t>(nCoords);
+      if (r.geom == MapObject::kMultiPoint) {
+        r.partOff = static_cast<uint32_t>(depthBase);
+      } else if (r.geom == MapObject::kLine || r.geom == MapObject::kArea) {
+        r.partOff = static_cast<uint32_t>(partBase);
+        r.partCount = static_cast<uint32_t>(out.parts.size() - partBase);
+      } else {
+        out.parts.resize(partBase);
+      }
+      if (nCoords) {
+        const GeoPoint* p = out.coords.data() + coordBase;
+        GeoRect b{p[0].x, p[0].y, p[0].x, p[0].y};
+        for (size_t k = 1; k < nCoords; ++k) {
+          b.xmin = std::min(b.xmin, p[k].x);
+          b.ymin = std::min(b.ymin, p[k].y);
+          b.xmax = std::max(b.xmax, p[k].x);
+          b.ymax = std::max(b.ymax, p[k].y);
         }
         r.bbox = b;
-        out.coords.insert(out.coords.end(), pts.begin(), pts.end());
       }
 
       const uint32_t index = static_cast<uint32_t>(out.objs.size());
       Link link;
-      if (fm.lnam >= 0) byLnam[OGR_F_GetFieldAsString(f, fm.lnam)] = index;
+      link.off = static_cast<uint32_t>(refKeys.size());
+      uint64_t key;
+      if (fm.lnam >= 0 && LnamKey(OGR_F_GetFieldAsString(f, fm.lnam), key)) byLnam.push_back({key, index});
       if (fm.refs >= 0 && OGR_F_IsFieldSetAndNotNull(f, fm.refs)) {
         char** refs = OGR_F_GetFieldAsStringList(f, fm.refs);
-        for (int k = 0; refs && refs[k]; ++k) link.refs.push_back(refs[k]);
-        if (fm.rind >= 0) {
-          int n = 0;
-          const int* v = OGR_F_GetFieldAsIntegerList(f, fm.rind, &n);
-          link.rind.assign(v, v + n);
+        int nRind = 0;
+        const int* rind = fm.rind >= 0 ? OGR_F_GetFieldAsIntegerList(f, fm.rind, &nRind) : nullptr;
+        for (int k = 0; refs && refs[k]; ++k) {
+          if (!LnamKey(refs[k], key)) continue;
+          refKeys.push_back(key);
+          refRind.push_back(rind && k < nRind ? rind[k] : 2);
         }
       }
-      links.push_back(std::move(link));
+      link.count = static_cast<uint32_t>(refKeys.size() - link.off);
+      links.push_back(link);
       if (cls == cls::M_COVR) coverage.push_back(index);
       out.objs.push_back(r);
       OGR_F_Destroy(f);
@@ -387,13 +447,21 @@ IngestResult IngestS57(const std::string& path, const TGdbDictionary& dict, Cell
   // Masters list their slaves (relationship 2) among their references; a slave may also
   // name its master (relationship 1).
   std::vector<std::vector<uint32_t>> slavesOf(out.objs.size());
+  if (!refKeys.empty()) {
+    std::stable_sort(byLnam.begin(), byLnam.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  // A name given twice stands for the object read last.
+  auto named = [&](uint64_t key) -> const uint32_t* {
+    auto it = std::upper_bound(byLnam.begin(), byLnam.end(), key, [](uint64_t k, const auto& e) { return k < e.first; });
+    return it == byLnam.begin() || (--it)->first != key ? nullptr : &it->second;
+  };
   for (uint32_t i = 0; i < links.size(); ++i) {
     const Link& l = links[i];
-    for (size_t k = 0; k < l.refs.size(); ++k) {
-      const int rind = k < l.rind.size() ? l.rind[k] : 2;
-      const auto it = byLnam.find(l.refs[k]);
-      if (it == byLnam.end() || it->second == i) continue;
-      const uint32_t other = it->second;
+    for (uint32_t k = l.off; k < l.off + l.count; ++k) {
+      const int rind = refRind[k];
+      const uint32_t* found = named(refKeys[k]);
+      if (!found || *found == i) continue;
+      const uint32_t other = *found;
       if (rind == 2 && out.objs[other].master < 0) {
         out.objs[other].master = static_cast<int32_t>(i);
         slavesOf[i].push_back(other);

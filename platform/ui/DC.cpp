@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
 #include <mutex>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ui {
 namespace {
@@ -27,6 +31,14 @@ inline uint32_t ApplyRop2(int rop, uint32_t pen, uint32_t dst) {
     case R2_NOTMASKPEN: return ~(pen & dst) | 0xFF000000u;
     case R2_NOT: return ~dst | 0xFF000000u;
     default: return pen;
+  }
+}
+
+// True for the raster operations ApplyRop2 gives the pen unchanged for.
+inline bool Rop2CopiesPen(int rop) {
+  switch (rop) {
+    case R2_XORPEN: case R2_MASKPEN: case R2_NOTMASKPEN: case R2_NOT: return false;
+    default: return true;
   }
 }
 
@@ -267,6 +279,19 @@ Rect DC::GetClipBox() const {
 
 // ---- Pixels ----
 
+// The image's row accessor checks and detaches the picture at every call, which costs more
+// than the pixel itself on a long line.
+struct DC::Pixels {
+  explicit Pixels(QImage& s) : bits(s.bits()), stride(s.bytesPerLine()), w(s.width()), h(s.height()) {}
+  uint32_t* at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
+    return reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+  }
+  uchar* bits;
+  qsizetype stride;
+  int w, h;
+};
+
 void DC::PutPixel(int x, int y, uint32_t colour) {
   if (!surface_ || x < 0 || y < 0 || x >= surface_->width() || y >= surface_->height()) return;
   if (clipSet_ && !clip_.Contains({x, y})) return;
@@ -296,12 +321,11 @@ COLORREF DC::GetPixel(int x, int y) const {
 
 // One-pixel line from a to b, b excluded, in device pixels. Long lines are clipped to the
 // surface first; the dot phase advances over the part cut away so that styles stay in step.
-void DC::ThinLine(Point a, Point b, uint32_t colour, bool dotted, int& dotPhase) {
-  if (!surface_) return;
+void DC::ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool dotted, int& dotPhase) {
   int64_t x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
   int64_t dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
   if (dx == 0 && dy == 0) return;
-  const int64_t W = surface_->width(), H = surface_->height();
+  const int64_t W = pixels.w, H = pixels.h;
   bool endDrawn = false;  // the end point is drawn only when it lies outside (clipped away)
   int64_t minX = -2, minY = -2, maxX = W + 1, maxY = H + 1;
   auto inside = [&](int64_t x, int64_t y) { return x >= minX && x <= maxX && y >= minY && y <= maxY; };
@@ -334,20 +358,39 @@ void DC::ThinLine(Point a, Point b, uint32_t colour, bool dotted, int& dotPhase)
   }
   const int on = DotOn(pen_->Style()), period = on + DotOff(pen_->Style());
   const bool opaqueGaps = dotted && bkMode_ == OPAQUE;
-  const uint32_t gap = ToQRgb(bkColour_);
+  const uint32_t gap = opaqueGaps ? ToQRgb(bkColour_) : 0;
   int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int64_t err = dx - dy;
   int64_t x = x0, y = y0;
-  for (;;) {
-    if (x == x1 && y == y1 && !endDrawn) break;
-    if (!dotted || (dotPhase % period) < on) PutPixel(int(x), int(y), colour);
-    else if (opaqueGaps) PutPixel(int(x), int(y), gap);
-    ++dotPhase;
-    if (x == x1 && y == y1) break;
-    int64_t e2 = 2 * err;
-    if (e2 > -dy) { err -= dy; x += sx; }
-    if (e2 < dx) { err += dx; y += sy; }
+  // The pixel written in place (a call per pixel costs as much as the pixel on a long line).
+  const int rop = rop2_;
+  auto plot = [&](int px, int py, uint32_t c) {
+    uint32_t* p = pixels.at(px, py);
+    if (!p || (clipSet_ && !clip_.Contains({px, py}))) return;
+    *p = ApplyRop2(rop, c, *p | 0xFF000000u);
+  };
+  auto walk = [&](auto&& put) {
+    for (;;) {
+      if (x == x1 && y == y1 && !endDrawn) break;
+      put();
+      ++dotPhase;
+      if (x == x1 && y == y1) break;
+      int64_t e2 = 2 * err;
+      if (e2 > -dy) { err -= dy; x += sx; }
+      if (e2 < dx) { err += dx; y += sy; }
+    }
+  };
+  // A solid line of the pen's own colour, without a clip box and with both ends on the
+  // surface (so every pixel between): each pixel is simply the pen.
+  if (!dotted && !clipSet_ && Rop2CopiesPen(rop) && std::min(x0, x1) >= 0 && std::max(x0, x1) < W &&
+      std::min(y0, y1) >= 0 && std::max(y0, y1) < H) {
+    walk([&] { reinterpret_cast<uint32_t*>(pixels.bits + y * pixels.stride)[x] = colour; });
+    return;
   }
+  walk([&] {
+    if (!dotted || (dotPhase % period) < on) plot(int(x), int(y), colour);
+    else if (opaqueGaps) plot(int(x), int(y), gap);
+  });
 }
 
 void DC::StrokePath(const std::vector<Point>& device, bool closed) {
@@ -357,9 +400,11 @@ void DC::StrokePath(const std::vector<Point>& device, bool closed) {
   const uint32_t colour = ToQRgb(pen_->Colour());
   const bool styled = pen_->Style() == PS_DOT || pen_->Style() == PS_DASH;
   if (pen_->Width() <= 1 || styled) {
+    if (!surface_) return;
+    const Pixels pixels(*surface_);
     int phase = 0;
-    for (size_t i = 0; i + 1 < device.size(); ++i) ThinLine(device[i], device[i + 1], colour, styled, phase);
-    if (closed) ThinLine(device.back(), device.front(), colour, styled, phase);
+    for (size_t i = 0; i + 1 < device.size(); ++i) ThinLine(pixels, device[i], device[i + 1], colour, styled, phase);
+    if (closed) ThinLine(pixels, device.back(), device.front(), colour, styled, phase);
     return;
   }
   QPen qp{QColor::fromRgb(colour)};
@@ -459,8 +504,9 @@ void DC::Rectangle(int l, int t, int r, int b) {
     std::vector<Point> box{{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1}, {d.left, d.bottom - 1}};
     if (d.Width() == 1 || d.Height() == 1) {
       int phase = 0;
-      ThinLine(box[0], {box[2].x + (d.Height() == 1 ? 1 : 0), box[2].y + (d.Width() == 1 ? 1 : 0)},
-               ToQRgb(pen_->Colour()), false, phase);
+      if (surface_)
+        ThinLine(Pixels(*surface_), box[0], {box[2].x + (d.Height() == 1 ? 1 : 0), box[2].y + (d.Width() == 1 ? 1 : 0)},
+                 ToQRgb(pen_->Colour()), false, phase);
     } else {
       StrokePath(box, true);
     }
@@ -601,6 +647,44 @@ void DC::ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std:
 
 // ---- Bit-block transfer ----
 
+namespace {
+
+// A row from another surface, made opaque on the way in the same pass, four pixels at a
+// time: the moving layer copies the whole picture twice at every fix. A copy far larger than
+// the caches (stream) stores past them, which spares reading each destination line in before
+// it is overwritten.
+void CopyOpaque(uint32_t* d, const uint32_t* s, int n, bool stream) {
+  int k = 0;
+#if defined(__SSE2__)
+  if (stream) {
+    for (; k < n && (reinterpret_cast<uintptr_t>(d + k) & 15); ++k) d[k] = s[k] | 0xFF000000u;
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; k + 8 <= n; k += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 4));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + k), _mm_or_si128(a, opaque));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + k + 4), _mm_or_si128(b, opaque));
+    }
+  }
+#else
+  (void)stream;
+#endif
+  typedef uint32_t Quad __attribute__((vector_size(16)));
+  const Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+  for (; k + 8 <= n; k += 8) {
+    Quad a, b;
+    std::memcpy(&a, s + k, sizeof a);
+    std::memcpy(&b, s + k + 4, sizeof b);
+    a |= opaque;
+    b |= opaque;
+    std::memcpy(d + k, &a, sizeof a);
+    std::memcpy(d + k + 4, &b, sizeof b);
+  }
+  for (; k < n; ++k) d[k] = s[k] | 0xFF000000u;
+}
+
+}  // namespace
+
 bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t rop) {
   if (!surface_ || !src.surface_) return false;
   if (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT) return false;
@@ -630,21 +714,23 @@ bool DC::BitBlt(int x, int y, int w, int h, DC& src, int sx, int sy, uint32_t ro
   uchar* dbits = surface_->bits();
   const uchar* sbits = same ? dbits : src.surface_->constBits();
   const qsizetype dstride = surface_->bytesPerLine(), sstride = src.surface_->bytesPerLine();
+  const bool stream = !same && rop == SRCCOPY && int64_t{cw} * ch * 4 >= (int64_t{1} << 20);
   for (int i = 0; i < ch; ++i) {
     int row = upward ? ch - 1 - i : i;
     const auto* sl = reinterpret_cast<const uint32_t*>(sbits + (oy + row) * sstride) + ox;
     auto* dl = reinterpret_cast<uint32_t*>(dbits + (dy + row) * dstride) + dx;
     if (rop == SRCCOPY) {
-      // From another surface the copy is made opaque on the way, in the same pass.
       if (same) std::memmove(dl, sl, size_t(cw) * 4);
-      else
-        for (int k = 0; k < cw; ++k) dl[k] = sl[k] | 0xFF000000u;
+      else CopyOpaque(dl, sl, cw, stream);
     } else if (rop == SRCAND) {
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] & sl[k]) | 0xFF000000u;
     } else {
       for (int k = 0; k < cw; ++k) dl[k] = (dl[k] | sl[k]) | 0xFF000000u;
     }
   }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();  // the streamed rows are in memory before anything else reads them
+#endif
   AfterDraw();
   return true;
 }

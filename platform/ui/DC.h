@@ -110,7 +110,8 @@ class DC {
     return v;
   }
   QPainter* Painter() const;
-  void ThinLine(Point a, Point b, uint32_t colour, bool dotted, int& dotPhase);
+  struct Pixels;  // the surface's pixels, looked at once for many writes
+  void ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool dotted, int& dotPhase);
   void PutPixel(int x, int y, uint32_t colour);
   void StrokePath(const std::vector<Point>& device, bool closed);
   void PreparePainterForFill();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -471,6 +472,42 @@ TEST_F(FixtureDb, ADamagedCacheIsReadAgainFromTheCell) {
     ASSERT_EQ(db.cells().size(), 1u) << round;
     EXPECT_EQ(countAll(db), objects) << round;
   }
+}
+
+// The cache written at the first start is what the next start shows: here the cell itself is
+// made unreadable behind an unchanged size and time, so only the cache can hold its objects.
+TEST_F(FixtureDb, TheNextStartShowsTheCellFromItsCache) {
+  const std::string cell = tmp.sub("charts") + "/NO5FIX02.000";
+  WriteHarbourCell(cell);
+  auto describe = [&](TCm93Db& db) {
+    std::vector<std::string> out;
+    TGdbQuery q(db);
+    TGdbQueryBlock all;
+    if (q.open(kWorldRect, 20000, &all)) {
+      while (GdbObject* o = q.next()) {
+        MapObject mo(1, -1);
+        Map::TPMap map = TestMap({deg2nrm(kLon), deg2nrm(kLat)});
+        const int points = o->geometry(map.get(), kWorldRect, &mo);
+        out.push_back(std::to_string(o->classCode()) + " " + std::to_string(points) + " " + o->attrText());
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> first;
+  {
+    TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
+    first = describe(db);
+  }
+  ASSERT_GT(first.size(), 5u);
+  const auto size = std::filesystem::file_size(cell);
+  const auto time = std::filesystem::last_write_time(cell);
+  std::ofstream(cell, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+  std::filesystem::last_write_time(cell, time);
+  messages.clear();
+  TCm93Db db(dict, tmp.path().c_str(), 8u << 20, "");
+  EXPECT_EQ(describe(db), first);
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(FixtureDb, OfACellFoundTwiceTheNewerEditionIsTheChart) {

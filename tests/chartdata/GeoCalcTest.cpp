@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "platform/chart/BandScales.h"
 #include "platform/chart/CoordText.h"
@@ -24,6 +27,29 @@ TEST(Deg2Nrm, RoundsToNearestAndSaturates) {
   for (const auto& c : cases) EXPECT_EQ(deg2nrm(c.deg), c.units) << c.deg;
   EXPECT_EQ(rad2nrm(kPi / 2), 0x40000000);
   EXPECT_EQ(rad2nrm(-4 * kPi), -0x7FFFFFFF);
+}
+
+// The conversion rounds without the library call; it must give what rounding the product
+// gives, halves (away from zero) and the values just short of them included.
+TEST(Deg2Nrm, AgreesWithLibraryRounding) {
+  auto reference = [](double deg) {
+    const double u = std::round(deg * kUnitsPerDegree);
+    if (u >= 2147483647.0) return 0x7FFFFFFF;
+    if (u <= -2147483647.0) return -0x7FFFFFFF;
+    return static_cast<int32_t>(u);
+  };
+  std::vector<double> values;
+  for (double units : {0.5, 1.5, 2.5, 12345.5, 954437176.5, 2147483646.5, 2147483646.4999998}) {
+    for (double u : {units, std::nextafter(units, 0.0), std::nextafter(units, 1e300)}) {
+      values.push_back(u / kUnitsPerDegree);
+      values.push_back(-u / kUnitsPerDegree);
+    }
+  }
+  values.push_back(0.49999999999999994 / kUnitsPerDegree);
+  std::mt19937_64 rng(18);
+  std::uniform_real_distribution<double> deg(-181.0, 181.0);
+  for (int i = 0; i < 200000; ++i) values.push_back(deg(rng));
+  for (double d : values) ASSERT_EQ(deg2nrm(d), reference(d)) << std::setprecision(17) << d;
 }
 
 TEST(Round, NearestSaturatingAndDecimals) {

@@ -202,6 +202,47 @@ TEST(DC, BitBltOperations) {
   EXPECT_EQ(dst.Painted(d), (Rect{12, 0, 16, 6}));
 }
 
+// A copy from another surface is made opaque pixel by pixel, whatever the width of the run
+// and wherever it starts: the copy takes several pixels at a time and the rest one by one.
+TEST(DC, CopyFromAnotherSurfaceIsExactAndOpaqueForEveryRunLength) {
+  constexpr int kW = 40, kH = 3;
+  Canvas src(kW, kH);
+  QImage& in = src.bmp->Image();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)  // alpha bytes other than 0xFF, as raw raster operations leave them
+      reinterpret_cast<uint32_t*>(in.scanLine(y))[x] = 0x01020304u * static_cast<uint32_t>(x + 7 * y + 1);
+  for (int width = 1; width <= 21; ++width) {
+    for (int from : {0, 1, 3, 5}) {
+      Canvas dst(kW, kH, kBlue);
+      const uint32_t blue = reinterpret_cast<const uint32_t*>(dst.bmp->Image().constScanLine(1))[0];
+      ASSERT_TRUE(dst.dc.BitBlt(from + 2, 1, width, 1, src.dc, from, 1, SRCCOPY));
+      dst.dc.Flush();
+      const auto* in1 = reinterpret_cast<const uint32_t*>(in.constScanLine(1));
+      const auto* out = reinterpret_cast<const uint32_t*>(dst.bmp->Image().constScanLine(1));
+      for (int x = 0; x < kW; ++x) {
+        const bool copied = x >= from + 2 && x < from + 2 + width;
+        EXPECT_EQ(out[x], copied ? (in1[x - 2] | 0xFF000000u) : blue) << "width " << width << " from " << from << " x " << x;
+      }
+    }
+  }
+  // A whole picture (a megabyte and more) takes the other path; placed off the rows' alignment.
+  constexpr int kBigW = 700, kBigH = 400;
+  Canvas big(kBigW, kBigH), dst(kBigW + 8, kBigH, kBlue);
+  QImage& pic = big.bmp->Image();
+  for (int y = 0; y < kBigH; ++y)
+    for (int x = 0; x < kBigW; ++x)
+      reinterpret_cast<uint32_t*>(pic.scanLine(y))[x] = 0x00010203u * static_cast<uint32_t>(x + 3 * y + 1);
+  ASSERT_TRUE(dst.dc.BitBlt(3, 0, kBigW, kBigH, big.dc, 0, 0, SRCCOPY));
+  dst.dc.Flush();
+  int wrong = 0;
+  for (int y = 0; y < kBigH; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(pic.constScanLine(y));
+    const auto* out = reinterpret_cast<const uint32_t*>(dst.bmp->Image().constScanLine(y));
+    for (int x = 0; x < kBigW; ++x) wrong += out[x + 3] != (in[x] | 0xFF000000u);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(DC, WidthZeroIsACosmeticOnePixelPenAndWidePensAreWider) {
   auto thickness = [](int width) {
     Canvas c(30, 30);
