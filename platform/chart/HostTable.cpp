@@ -19,7 +19,9 @@ struct HostStore {
 };
 
 std::once_flag gHostOnce;
-HostStore* gHosts = nullptr;
+// A static object rather than a heap one only a global points to: an optimiser may drop such a
+// pointer that is never read, and the leak checker then takes the table for lost.
+HostStore gHosts;  // _HosTable points into it for the rest of the program
 
 std::string Unescape(const std::string& s) {
   std::string out;
@@ -34,7 +36,7 @@ std::string Unescape(const std::string& s) {
 
 const HosEntry* LoadHostTable() {
   std::call_once(gHostOnce, [] {
-    auto* store = new HostStore;  // lives for the program: _HosTable points into it
+    HostStore* store = &gHosts;
     const std::string folder = S57TableFolder();
     std::ifstream in(folder.empty() ? std::string() : folder + "/s57agencies.csv");
     std::string line;
@@ -53,7 +55,6 @@ const HosEntry* LoadHostTable() {
     for (size_t i = 0; i < codes.size(); ++i) {
       store->entries.push_back({store->shortNames[i].c_str(), store->longNames[i].c_str(), codes[i]});
     }
-    gHosts = store;
     _HosTable = store->entries.empty() ? nullptr : store->entries.data();
     _nHosNum = static_cast<int>(store->entries.size());
   });
