@@ -320,7 +320,9 @@ TEST_F(MapWindowTimerTest, TrackSaveRequestsAtTheTimer) {
     EXPECT_EQ(StoredTracks(), c.tracks) << c.what;
     EXPECT_EQ(StoredPoints(), c.points) << c.what;
     EXPECT_EQ(TrackRingPointCount(), c.ringAfter) << c.what;
-    if (c.tracks == 0) EXPECT_EQ(TrackSaveRequest, 0) << c.what;
+    if (c.tracks == 0) {
+      EXPECT_EQ(TrackSaveRequest, 0) << c.what;
+    }
   }
 }
 
