@@ -292,11 +292,10 @@ struct DC::Pixels {
   int w, h;
 };
 
-void DC::PutPixel(int x, int y, uint32_t colour) {
-  if (!surface_ || x < 0 || y < 0 || x >= surface_->width() || y >= surface_->height()) return;
-  if (clipSet_ && !clip_.Contains({x, y})) return;
-  auto* line = reinterpret_cast<uint32_t*>(surface_->scanLine(y));
-  line[x] = ApplyRop2(rop2_, colour, line[x] | 0xFF000000u);
+void DC::PutPixel(const Pixels& pixels, int x, int y, uint32_t colour) {
+  uint32_t* p = pixels.at(x, y);
+  if (!p || (clipSet_ && !clip_.Contains({x, y}))) return;
+  *p = ApplyRop2(rop2_, colour, *p | 0xFF000000u);
 }
 
 void DC::SetPixel(int x, int y, COLORREF c) {
@@ -306,7 +305,7 @@ void DC::SetPixel(int x, int y, COLORREF c) {
   Painter();  // keeps painter and raw writes in one order
   int rop = rop2_;
   rop2_ = R2_COPYPEN;
-  PutPixel(d.x, d.y, ToQRgb(c));
+  PutPixel(Pixels(*surface_), d.x, d.y, ToQRgb(c));
   rop2_ = rop;
 }
 
@@ -362,13 +361,6 @@ void DC::ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool 
   int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int64_t err = dx - dy;
   int64_t x = x0, y = y0;
-  // The pixel written in place (a call per pixel costs as much as the pixel on a long line).
-  const int rop = rop2_;
-  auto plot = [&](int px, int py, uint32_t c) {
-    uint32_t* p = pixels.at(px, py);
-    if (!p || (clipSet_ && !clip_.Contains({px, py}))) return;
-    *p = ApplyRop2(rop, c, *p | 0xFF000000u);
-  };
   auto walk = [&](auto&& put) {
     for (;;) {
       if (x == x1 && y == y1 && !endDrawn) break;
@@ -382,14 +374,14 @@ void DC::ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool 
   };
   // A solid line of the pen's own colour, without a clip box and with both ends on the
   // surface (so every pixel between): each pixel is simply the pen.
-  if (!dotted && !clipSet_ && Rop2CopiesPen(rop) && std::min(x0, x1) >= 0 && std::max(x0, x1) < W &&
+  if (!dotted && !clipSet_ && Rop2CopiesPen(rop2_) && std::min(x0, x1) >= 0 && std::max(x0, x1) < W &&
       std::min(y0, y1) >= 0 && std::max(y0, y1) < H) {
     walk([&] { reinterpret_cast<uint32_t*>(pixels.bits + y * pixels.stride)[x] = colour; });
     return;
   }
   walk([&] {
-    if (!dotted || (dotPhase % period) < on) plot(int(x), int(y), colour);
-    else if (opaqueGaps) plot(int(x), int(y), gap);
+    if (!dotted || (dotPhase % period) < on) PutPixel(pixels, int(x), int(y), colour);
+    else if (opaqueGaps) PutPixel(pixels, int(x), int(y), gap);
   });
 }
 
@@ -547,7 +539,7 @@ void DC::Ellipse(int l, int t, int r, int b) {
     edge.addEllipse(QRectF(d.left, d.top, d.Width() - 1, d.Height() - 1));
     std::vector<Point> pts = OutlinePoints(edge);
     if (pts.size() >= 2) StrokePath(pts, true);
-    else if (!pts.empty()) PutPixel(pts[0].x, pts[0].y, ToQRgb(pen_->Colour()));
+    else if (!pts.empty() && surface_) PutPixel(Pixels(*surface_), pts[0].x, pts[0].y, ToQRgb(pen_->Colour()));
   }
 }
 

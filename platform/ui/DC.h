@@ -112,7 +112,7 @@ class DC {
   QPainter* Painter() const;
   struct Pixels;  // the surface's pixels, looked at once for many writes
   void ThinLine(const Pixels& pixels, Point a, Point b, uint32_t colour, bool dotted, int& dotPhase);
-  void PutPixel(int x, int y, uint32_t colour);
+  void PutPixel(const Pixels& pixels, int x, int y, uint32_t colour);
   void StrokePath(const std::vector<Point>& device, bool closed);
   void PreparePainterForFill();
   void FillDevicePolygon(const std::vector<Point>& device, const Brush* brush, bool winding);
