@@ -1,11 +1,10 @@
 #include "chartwin/MapWindow.h"
 
+#include "chartwin/ChartDialogs.h"
 #include "chartwin/ChartViewRules.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/PaintRules.h"
-#include "dialogs/InstrumentBars.h"
-#include "dialogs/PickListDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "platform/chart/BandScales.h"
@@ -58,7 +57,7 @@ void TMapWindow::SetupWindow() {
   OldChartPalette = ChartDC->SelectPalette(ChartPalette);
   ChartDC->RealizePalette();
   TheMapWindow = this;
-  RouteBarsRefreshHook = RefreshRouteBars;
+  RouteBarsRefreshHook = [] { ChartDialogs().RefreshRouteBars(); };
 
   // The settings record read next may overwrite these display options.
   for (int i = 0; i < 18; ++i) DisplayOptions[i] = 1;
@@ -138,9 +137,7 @@ TMapWindow::~TMapWindow() {
   delete ChartDC;
   ChartDC = nullptr;
   OldChartPalette = nullptr;
-  delete IndexBox;  // the boxes forget themselves
-  delete PickList;
-  DeleteInstrumentBars(*this);
+  ChartDialogs().DeleteChartWindowDialogs(*this);
   // Nothing may reach a chart window that is gone (the shut-down paths run after it).
   if (TheMapWindow == this) {
     TheMapWindow = nullptr;

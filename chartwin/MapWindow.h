@@ -207,5 +207,4 @@ extern TMapWindow* TheMapWindow;
 void InstallMainViewForReaders(bool on);
 // The tides dialog a click on a tide station opened; closed with the chart window.
 void CloseTideStationDialog();
-class TTideDialog;
-TTideDialog* ShownTideStationDialog();
+ui::Window* ShownTideStationDialog();

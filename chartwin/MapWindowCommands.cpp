@@ -4,16 +4,12 @@
 #include "chartwin/MapWindowCommands.h"
 
 #include "chartwin/AppBars.h"
+#include "chartwin/ChartDialogs.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
-#include "dialogs/PositionDialog.h"
 #include "platform/os/MessageBox.h"
 #include "chartwin/InsetWindow.h"
 #include "chartwin/MapWindowTimer.h"
-#include "dialogs/SmallDialogs.h"
-#include "dialogs/SymbolLineDialogs.h"
-#include "dialogs/ToolDialog.h"
-#include "dialogs/TrackDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
 #include "navio/ParserLinks.h"
@@ -98,16 +94,13 @@ void TMapWindow::SetupCommandTable() {
 
 // ---- Commands ----
 
-void TMapWindow::CmTurnOff() { RunSwitchOffDialog(this); }
+void TMapWindow::CmTurnOff() { ChartDialogs().RunSwitchOffDialog(*this); }
 
-void TMapWindow::CmTools() { RunToolDialog(this); }
+void TMapWindow::CmTools() { ChartDialogs().RunToolDialog(*this); }
 
 void TMapWindow::ShowKeyHelp() {
   NoModalDialog = 0;
-  {
-    TF1Dlg dialog(this, 12);
-    dialog.Execute();
-  }
+  ChartDialogs().RunKeyHelp(*this);
   NoModalDialog = 1;
 }
 
@@ -248,9 +241,9 @@ void TMapWindow::RunObjectDialog(int which) {
   }
   NoModalDialog = 0;
   switch (kind) {
-    case ObjectDialog::Track: RunTrackDialog(this); break;
-    case ObjectDialog::Symbols: RunSymbolDialog(this); break;
-    case ObjectDialog::Lines: RunLineDialog(this); break;
+    case ObjectDialog::Track: ChartDialogs().RunTrackDialog(*this); break;
+    case ObjectDialog::Symbols: ChartDialogs().RunSymbolDialog(*this); break;
+    case ObjectDialog::Lines: ChartDialogs().RunLineDialog(*this); break;
   }
 
   uint8_t& shown = kind == ObjectDialog::Track ? TrackDisplayOn : kind == ObjectDialog::Lines ? LineDisplayOn : SymbolDisplayOn;
@@ -307,13 +300,9 @@ void TMapWindow::CmArpa(int own) {
 }
 
 int TMapWindow::GotoPosition() {
-  TPositionDlg dialog(this, 10);
-  PositionDialog = &dialog;
-  const int result = dialog.Execute();
-  PositionDialog = nullptr;
   // The equator and Greenwich are positions like any other; only a cancelled dialog leaves
   // the chart where it is (the last values typed would otherwise move it).
-  if (result != os::IDOK) return 0;
+  if (!ChartDialogs().RunPositionDialog(*this)) return 0;
   FollowShip = 0;
   CentreChartOn(GotoLongitude, GotoLatitude);
   PointerToClientCentre();

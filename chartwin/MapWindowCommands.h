@@ -3,7 +3,7 @@
 // share.
 #include <cstdint>
 
-#include "dialogs/ObjectDialogRequests.h"
+#include "chartwin/ChartDialogState.h"
 
 class TMapWindow;
 

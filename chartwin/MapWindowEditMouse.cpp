@@ -7,7 +7,8 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowMouse.h"
 #include "chartwin/ViewLimits.h"
-#include "dialogs/InstrumentBars.h"
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/chart/Geodesy.h"
@@ -53,7 +54,7 @@ void TMapWindow::EditMouseMove(ui::Point p) {
     const chart::Point ship = overlays::ClientPoint(OwnWindowPoint);
     MeasureScreenLeg(*this, ship.x, ship.y, p.x, p.y, false, NewLegIndexDistance);
     CursorDistance = chart::IPC(OwnPosition, CursorPosition);
-    if (BearingBar) BearingBar->Refresh();
+    ChartDialogs().RefreshBar(*this, ChartBar::Bearing);
   }
 
   // A drag redraws the moving layer itself; the bearing pass below would draw it again.

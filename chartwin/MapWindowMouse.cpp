@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "chartwin/AppBars.h"
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "chartwin/ChartObjectQuery.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/InsetWindow.h"
@@ -17,13 +19,8 @@
 #include "chartwin/ViewLimits.h"
 #include "chartwin/ViewRotation.h"
 #include "chartwin/WaitCursor.h"
-#include "dialogs/DepthEditDialog.h"
-#include "dialogs/InstrumentBars.h"
-#include "dialogs/TidesDialog.h"
 #include "platform/os/Clock.h"
 #include "userdata/SeabedWalk.h"
-#include "dialogs/ObjectInfo.h"
-#include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
@@ -67,8 +64,8 @@ namespace {
 
 // The curve is a child of the chart window: the global only points at it, and never deletes
 // it after the window tree (and the application under it) has gone.
-ui::WindowRef<TTideDialog>& TideStationDialog() {
-  static ui::WindowRef<TTideDialog> dialog;
+ui::WindowRef<ui::Window>& TideStationDialog() {
+  static ui::WindowRef<ui::Window> dialog;
   return dialog;
 }
 
@@ -83,7 +80,7 @@ class SeabedPickView : public SeabedWalkWindow {
     picked = true;
     ObjectPicked = 1;
   }
-  void RunDepthEditDialog() override { ::RunDepthEditDialog(&w_); }
+  void RunDepthEditDialog() override { ChartDialogs().RunDepthEditDialog(w_); }
   bool picked = false;
 
  private:
@@ -96,7 +93,7 @@ void CloseTideStationDialog() {
   delete TideStationDialog().get();
   TideStationDialog() = nullptr;
 }
-TTideDialog* ShownTideStationDialog() { return TideStationDialog().get(); }
+ui::Window* ShownTideStationDialog() { return TideStationDialog().get(); }
 
 chart::GeoPoint TMapWindow::ClientToGeo(ui::Point p) const {
   return MainView.WindowToGeo(chartwin::ClientToWindowPoint(GetClientRect(), p));
@@ -136,7 +133,7 @@ void TMapWindow::EvMouseMove(unsigned /*modKeys*/, ui::Point p) {
     if (TAppBars* bars = AppBars())
       bars->ShowCursorPosition(chart::nrm2deg(CursorPosition.y), chart::nrm2deg(CursorPosition.x));
     CursorPositionShown = PositionBar != nullptr;
-    if (PositionBar) PositionBar->Refresh();
+    ChartDialogs().RefreshBar(*this, ChartBar::Position);
   }
 }
 
@@ -202,7 +199,7 @@ void TMapWindow::EvMButtonDown(unsigned /*modKeys*/, ui::Point p) {
     InfoState = 1;
     QueryObjectsAt(this, p);
     if (InfoState == 2) {
-      OpenLightBox(this);  // the light's name and characteristic, at the chart's top right
+      ChartDialogs().OpenLightBox(*this);  // the light's name and characteristic, at the chart's top right
       InfoState = 0;
       Invalidate(true);
       return;
@@ -230,9 +227,8 @@ bool TMapWindow::TideStationAt(const chart::Point& window) const {
       const std::tm today = os::NowTm(os::NowTime());
       const int date = today.tm_mday | (today.tm_mon + 1) << 8 | (today.tm_year + 1900) << 16;
       CloseTideStationDialog();
-      auto* shown = new TTideDialog(const_cast<TMapWindow*>(this), station.latitude, station.longitude, date, 0.06f);
-      if (shown->Create()) TideStationDialog() = shown;
-      else delete shown;
+      TideStationDialog() =
+          ChartDialogs().OpenTideCurve(const_cast<TMapWindow&>(*this), station.latitude, station.longitude, date);
       return true;
     }
   }
@@ -346,7 +342,7 @@ void TMapWindow::EvLButtonDown(unsigned /*modKeys*/, ui::Point p) {
 
   if (const int slot = TargetAt(CursorWindowPoint); slot >= 0) {
     NoModalDialog = 0;
-    OpenTargetDialog(this, slot);
+    ChartDialogs().OpenTargetDialog(*this, slot);
     return;
   }
 

@@ -13,7 +13,8 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowMouse.h"
 #include "chartwin/ViewRotation.h"
-#include "dialogs/InstrumentBars.h"
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/chart/Geodesy.h"
@@ -194,16 +195,16 @@ void AfterCopy(chart::Point p, bool newFix) {
   if (CursorLocked) MeasureBearingLine(w, false);
   if (w.BearingBar && (CursorBearingState != 0 || GpsAlive) && RouteEditState < 2 && LineEditState < 2) {
     CursorDistance = chart::IPC(BearingFrom(), CursorPosition);
-    w.BearingBar->Refresh();
+    ChartDialogs().RefreshBar(w, ChartBar::Bearing);
   }
-  if (w.PositionBar) w.PositionBar->Refresh();
-  if (w.CourseSpeedBar) w.CourseSpeedBar->Refresh();
-  if (w.DateBar) w.DateBar->Refresh();
+  ChartDialogs().RefreshBar(w, ChartBar::Position);
+  ChartDialogs().RefreshBar(w, ChartBar::CourseSpeed);
+  ChartDialogs().RefreshBar(w, ChartBar::Date);
 }
 
 void MeasureShapeLeg(TMapWindow& w, int x1, int y1, int x2, int y2) {
   MeasureScreenLeg(w, x1, y1, x2, y2, false, 0);
-  if (w.BearingBar) w.BearingBar->Refresh();
+  ChartDialogs().RefreshBar(w, ChartBar::Bearing);
 }
 
 }  // namespace

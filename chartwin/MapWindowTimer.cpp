@@ -18,8 +18,8 @@
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
 #include "dialogs/ColourHelpers.h"
-#include "dialogs/InstrumentBars.h"
-#include "dialogs/TargetDialogs.h"
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "routes/OverlayPrimitives.h"
@@ -305,7 +305,7 @@ TickStep TimerLookAhead(TMapWindow& w) {
 
 void TimerOwnShipOutputs(TMapWindow& w) {
   if (ChartDC) DrawOwnShipAndCursor(*ChartDC, w.Pens, w.OverlayPoints, OwnWindowPoint.x, OwnWindowPoint.y, true);
-  RefreshShipBars(w);
+  ChartDialogs().RefreshShipBars(w);
   if (ActiveRouteId != 0 && RouteEditState.load() == 1) FollowRoute();
   PaceNmeaOutput();
   BlinkPhase = !BlinkPhase;
@@ -323,7 +323,7 @@ void TimerOwnShipOutputs(TMapWindow& w) {
   // Right after the blink phase turned, so that the swatches blink with the fixes.
   if (SurveyRecording.load()) {
     DepthBarOn = 1;
-    if (w.DepthBar) w.DepthBar->Refresh();
+    ChartDialogs().RefreshBar(w, ChartBar::Depth);
   }
 }
 
@@ -349,7 +349,7 @@ void RefreshShownTarget() {
   if (slot == shownSlot && position.x == shownPosition.x && position.y == shownPosition.y) return;
   shownSlot = slot;
   shownPosition = position;
-  RefreshTargetDialog(w);
+  ChartDialogs().RefreshTargetDialog(*w);
 }
 
 }  // namespace
@@ -459,7 +459,7 @@ void TMapWindow::EvTimer(int /*id*/) {
       if (chartwin::TimerLookAhead(*this) == TickStep::EndTick) return;
       chartwin::TimerOwnShipOutputs(*this);
       // A point picked in the 3D view is the cursor position now: the position bar shows it.
-      if (chartwin::Exchange3DAfterFix(*this) && PositionBar) PositionBar->Refresh();
+      if (chartwin::Exchange3DAfterFix(*this)) ChartDialogs().RefreshBar(*this, ChartBar::Position);
     }
     if (pass == kTargetSlots || !chartwin::TimerTargetReport()) break;
   }

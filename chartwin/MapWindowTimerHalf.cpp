@@ -20,14 +20,10 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Sound.h"
 #include "platform/os/Paths.h"
-#include "dialogs/ObjectInfo.h"
-#include "dialogs/TargetDialogs.h"
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
-#include "dialogs/InstrumentBars.h"
-#include "dialogs/PickListDialogs.h"
-#include "dialogs/MapDialog.h"
-#include "dialogs/ObjectInfo.h"
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
 #include "routes/RoutePoints.h"
@@ -285,8 +281,8 @@ void TimerRouteAlarms() {
 void TimerAlarmCycle() {
   if (AlarmCycle == 1 && AlarmActive && !AlarmAcknowledged) PlayAlarmSound();
   // The box blinks on three steps of the cycle.
-  if ((AlarmCycle == 2 || AlarmCycle == 5 || AlarmCycle == 8) && TheMapWindow && TheMapWindow->AlarmBox)
-    TheMapWindow->AlarmBox->Refresh();
+  if ((AlarmCycle == 2 || AlarmCycle == 5 || AlarmCycle == 8) && TheMapWindow)
+    ChartDialogs().RefreshBar(*TheMapWindow, ChartBar::Alarm);
   if (AlarmCycle == 9) AlarmCycle = 0;
 }
 
@@ -300,12 +296,12 @@ void TimerDepthAndWind() {
   TMapWindow* w = TheMapWindow;
   if (!SurveyRecording.load() && depth != LastDepthShown) {
     DepthBarOn = 1;
-    if (w && w->DepthBar) w->DepthBar->Refresh();
+    if (w) ChartDialogs().RefreshBar(*w, ChartBar::Depth);
     LastDepthShown = depth;
   }
   if (wind != LastWindShown) {
     WindBarOn = 1;
-    if (w && w->WindBar) w->WindBar->Refresh();
+    if (w) ChartDialogs().RefreshBar(*w, ChartBar::Wind);
     LastWindShown = wind;
   }
 }
@@ -348,9 +344,9 @@ void TimerTargetAgeing(TMapWindow& w) {
     }
   }
   // The dialogs read the table themselves: opened and closed once the lock is let go.
-  if (freedShown) CloseTargetDialog(&w);
+  if (freedShown) ChartDialogs().CloseTargetDialog(w);
   if (shownLost >= 0 && shownLost != LostTargetShown) {
-    OpenTargetDialog(&w, shownLost);
+    ChartDialogs().OpenTargetDialog(w, shownLost);
     LostTargetShown = shownLost;
   }
 }
@@ -558,7 +554,7 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerNoGps(w);
   TimerGpsLost();
   if (LightBoxCounter > kLightBoxOpen) {
-    CloseLightBox(&w);  // the light box goes by itself after about ten seconds
+    ChartDialogs().CloseLightBox(w);  // the light box goes by itself after about ten seconds
     LightBoxCounter = 0;
   }
   TimerRouteAlarms();
@@ -576,8 +572,8 @@ void TimerHalfTickSteps(TMapWindow& w) {
   TimerRepaintCountdown(w);
   TimerEventMark(w);
   TimerHelpLine();
-  UpdatePickListAndIndexBox(w);
-  UpdateInstrumentBars(w);
+  ChartDialogs().UpdatePickListAndIndexBox(w);
+  ChartDialogs().UpdateInstrumentBars(w);
   w.RouteToolBoxIdle();
   TimerRouteResend();
   TimerCursorShape(w);

@@ -4,12 +4,10 @@
 // to the mouse handlers, the point editing and the stored-object walk.
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
-#include "dialogs/PickListDialogs.h"
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "chartwin/MapWindowCommands.h"
 #include "chartwin/MapWindowMouse.h"
-#include "dialogs/CalcDialog.h"
-#include "dialogs/InstrumentBars.h"
-#include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/isam/Isam.h"
@@ -51,20 +49,13 @@ int ClientHeight(const TMapWindow& w) {
 }
 
 void CloseLeftTargetDialog(TMapWindow& w) {
-  if (TargetDlgAtLeft && w.TargetDialog) CloseTargetDialog(&w);
-}
-
-void CloseRouteBars(TMapWindow& w) {
-  delete w.NextWaypointBar;
-  w.NextWaypointBar = nullptr;
-  delete w.WaypointEtaBar;
-  w.WaypointEtaBar = nullptr;
+  if (TargetDlgAtLeft && w.TargetDialog) ChartDialogs().CloseTargetDialog(w);
 }
 
 void ClearMeasuredLeg(TMapWindow& w) {
   CursorDistance = 0.0;
   CursorBearing = 0.0;
-  if (w.BearingBar) w.BearingBar->Refresh();
+  ChartDialogs().RefreshBar(w, ChartBar::Bearing);
 }
 
 // A new route or line shows each new leg on the bearing bar, unless the bearing line is on:
@@ -134,7 +125,7 @@ void TMapWindow::CmRouteBox() {
       ToolBoxIdleCount = kIdleClose;
       RedrawRequest = 1;
       BearingMeasureOn = 0;
-      CloseRouteBars(*this);
+      ChartDialogs().CloseRouteBars(*this);
       if (NmeaOutRte) SendRouteFlag = 1;  // the autopilot gets the empty route
       return;
     }
@@ -231,10 +222,7 @@ void TMapWindow::CmWaypointCalculator() {
   StoredObjectMode = 0;
   CursorShapeRequest = 1;
   MouseMode = 18;
-  {
-    TCalcDlg calculator(this);
-    calculator.Execute();
-  }
+  ChartDialogs().RunWaypointCalculator(*this);
   ToolBoxIdleCount = 0;
   Park(50, 125);
 }
@@ -243,7 +231,7 @@ void TMapWindow::PrepareRoutePick() {
   // With a keyboard in use the routes are offered in the pick list too; the walk fills it.
   if (NewObjectInfoOn && !PickList) {
     PickListKind = 2;
-    OpenPickList(*this);
+    ChartDialogs().OpenPickList(*this);
   }
   if (Database) Database->ForEachObject(ChartDC, 2);
   RedrawRequest = 1;
@@ -287,7 +275,7 @@ void TMapWindow::CmDeleteRoute() {
     Park(at.x, at.y);
     if (os::MessageBox("SLETTE valgt rute", "Bekreftes !!", os::MB_TASKMODAL | os::MB_ICONQUESTION | os::MB_OKCANCEL) ==
         os::IDOK) {
-      CloseRouteBars(*this);
+      ChartDialogs().CloseRouteBars(*this);
       if (Database) Database->DeleteObject(2, ActiveRouteId);
       ActiveRouteId = 0;
       PathPointCounter = 0;

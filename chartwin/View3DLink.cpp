@@ -7,7 +7,7 @@
 #include "chartwin/AppBars.h"
 #include "chartwin/ChartEngineAccess.h"
 #include "chartwin/ChartObjectQuery.h"
-#include "dialogs/TidesDialog.h"
+#include "chartwin/TideAtShip.h"
 #include "userdata/SetupRecord.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"

@@ -28,10 +28,6 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TextFormats.h"
 
-TInfoBarLayout InfoBarLayout;
-uint8_t TopBarsReplace = 0, BottomBarsReplace = 0, WaypointBarReplace = 0, EtaBarReplace = 0;
-uint8_t WindBarOn = 0, DepthBarOn = 0;
-uint8_t CursorPositionShown = 0;
 uint8_t PositionTipIsCursor = 0;
 int LastDateMinute = -1;
 double CursorBearing = 0;

@@ -11,30 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "chartwin/ChartDialogState.h"
 #include "dialogs/ColorControl.h"
 #include "dialogs/MapDialog.h"
 
 class TMapWindow;
 
-// ---- Placement shared by the bars, the floating tool boxes and the inset (pixels) ----
-struct TInfoBarLayout {
-  int TopBarsLeft = 0;     // left edge of the top-left column (31 while a tool box is open)
-  int BottomBarsLeft = 0;  // left edge of the bottom-left column
-  int PositionBarHeight = 0;
-  int DateBarHeight = 0;
-  int BearingBarHeight = 0;
-  int CourseBarHeight = 0;
-  int WaypointBarHeight = 0;
-  int InsetField = 0;      // belongs to the inset
-};
-extern TInfoBarLayout InfoBarLayout;
-
-// Re-stacking requests, carried out by UpdateInstrumentBars.
-extern uint8_t TopBarsReplace, BottomBarsReplace, WaypointBarReplace, EtaBarReplace;
-// Set by the timer with the first wind or depth data; never cleared.
-extern uint8_t WindBarOn, DepthBarOn;
-// The cursor has moved over the chart while the position bar was open.
-extern uint8_t CursorPositionShown;
 // The position bar's tool tip names the cursor (else the own ship).
 extern uint8_t PositionTipIsCursor;
 // The minute the date bar last wrote (-1: write at the next refresh).

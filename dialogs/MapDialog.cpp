@@ -10,7 +10,6 @@
 #include "platform/ui/Cursor.h"
 #include "shell/Globals.h"
 
-uint8_t ToolBarHintShown = 0;
 
 TMapDialog::TMapDialog(TMapWindow* mapWindow, int resourceId)
     : ui::Dialog(mapWindow ? mapWindow->GetParent() : nullptr, resourceId), mapWindow_(mapWindow) {}

@@ -5,14 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chartwin/ChartDialogState.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
 class TMapWindow;
 
-// Set while the status line shows the tool-bar text because the pointer is over the tool
-// bar; the dialog idiom clears it so the next timer pass shows the dialog's help line.
-extern uint8_t ToolBarHintShown;
 
 // A two-state option byte as a check box state, and back.
 inline int Checked(bool on) { return on ? ui::BF_CHECKED : ui::BF_UNCHECKED; }

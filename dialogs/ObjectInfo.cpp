@@ -20,7 +20,6 @@
 #include "userdata/TextFormats.h"
 #include "userdata/TrackRecording.h"
 
-uint8_t ChartInfoRequested = 0;
 uint8_t NoteMissing = 0;
 float LoadedRouteLength = 0.0f;
 

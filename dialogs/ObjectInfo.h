@@ -10,7 +10,6 @@
 #include "chartwin/ChartObjectQuery.h"
 #include "dialogs/MapDialog.h"
 
-extern uint8_t ChartInfoRequested;  // 404 pressed: open the chart object information here
 extern uint8_t NoteMissing;         // the shown object had no note when the dialog opened
 extern float LoadedRouteLength;     // Nm, the loaded route rows
 

@@ -5,8 +5,6 @@
 #include "platform/os/MessageBox.h"
 #include "shell/Globals.h"
 
-double GotoLatitude = 0.0;
-double GotoLongitude = 0.0;
 
 namespace {
 

@@ -5,10 +5,6 @@
 
 #include "dialogs/MapDialog.h"
 
-// The chart centre last asked for here or by the panning keys; degrees, north and east
-// positive.
-extern double GotoLatitude;
-extern double GotoLongitude;
 
 // The eight typed fields: degrees, minutes, decimals of a minute and hemisphere letter.
 struct TypedPosition {

@@ -7,7 +7,7 @@
 #include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
-#include "dialogs/ObjectDialogRequests.h"
+#include "chartwin/ChartDialogState.h"
 #include "dialogs/SelectionDialog.h"
 #include "dialogs/TrackDialog.h"
 #include "platform/ui/Cursor.h"

@@ -18,7 +18,6 @@
 #include "userdata/TextFormats.h"
 
 int32_t ShownTarget = -1;
-uint8_t TargetDlgAtLeft = 0;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "platform/chart/GeoTypes.h"
 
 extern int32_t ShownTarget;       // slot loaded into the name, colour and mode controls; -1 reload
-extern uint8_t TargetDlgAtLeft;   // the target dialog stands at the left edge
 
 // Closest point of approach of a target (positions in chart units, courses in degrees,
 // speeds in knots): TCPA in minutes (negative for a target moving away), CPA in Nm.

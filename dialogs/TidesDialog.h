@@ -4,17 +4,12 @@
 // choose.
 #include <memory>
 
+#include "chartwin/TideAtShip.h"
 #include "dialogs/TideCurve.h"
 #include "platform/ui/Dialog.h"
 
 class TideWave;
 
-// The predicted height (metres) at the station nearest to the own ship, within 100 nautical
-// miles; text gets the station's name, or "No GPS !" / "No Ref !" with a result of 0.
-// textSize is the size of text in bytes, NUL included.
-float CurrentTideAtShip(char* text, std::size_t textSize);
-// The same with the clock given (UTC seconds), for callers that hold the time.
-float CurrentTideAtShip(char* text, std::size_t textSize, time_t nowUtc);
 
 class TTideDialog : public ui::Dialog {
  public:

@@ -7,7 +7,7 @@
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimerState.h"
 #include "dialogs/ColourHelpers.h"
-#include "dialogs/ObjectDialogRequests.h"
+#include "chartwin/ChartDialogState.h"
 #include "dialogs/SelectionDialog.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
@@ -20,7 +20,6 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
-uint8_t HideObjectsRequest;
 
 namespace {
 

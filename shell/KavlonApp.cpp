@@ -11,6 +11,7 @@
 #include "dialogs/ObjectInfo.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimerState.h"
+#include "dialogs/ChartWindowDialogs.h"
 #include "dialogs/SmallDialogs.h"
 #include "dialogs/ToolDialog.h"
 #include "navio/NmeaParser.h"
@@ -50,6 +51,7 @@ KavlonApp* KavlonApp::Instance() { return instance; }
 KavlonApp::KavlonApp() : ui::Application(WindowTitle) {
   instance = this;
   SetAppBars(this);
+  InstallChartWindowDialogs();
   resources::RegisterAll();
   LoadPaletteFile(ProgramFolder);
   const ui::ScreenInfo screen = ui::GetScreenInfo();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "chartwin/ChartWindowState.h"
+#include "dialogs/ChartWindowDialogs.h"
 #include "platform/isam/Isam.h"
 #include "shell/Globals.h"
 #include "shell/Palette.h"
@@ -40,6 +41,8 @@ void BenchDb::Open(const std::string& subfolder) {
 
 BenchChartWindow::BenchChartWindow(const std::string& prefix) : folder_(testsupport::MakeTempFolder(prefix)) {
   testsupport::PointDatabaseAt(folder_);
+  // The heartbeat refreshes the bars and boxes as in the program.
+  InstallChartWindowDialogs();
   frame_.Build("Ferolund B", 1920, 1080, [](const std::string&, const std::string&, unsigned) { return os::IDOK; });
   LoadPaletteFile((std::string(FEROLUND_SOURCE_DIR) + "/demo").c_str());
   ScreenPixels = {1920, 1080};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "dialogs/ChartWindowDialogs.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/isam/Isam.h"
 #include "platform/os/Quit.h"
@@ -11,6 +12,8 @@
 namespace testsupport {
 
 void ChartWindowFixtureBase::SetUp() {
+  // The chart window opens its dialogs as it does in the program.
+  InstallChartWindowDialogs();
   folder = MakeTempFolder(setUp_.folderPrefix);
   ASSERT_FALSE(folder.empty());
   PointDatabaseAt(folder);
