@@ -17,10 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "chartwin/ChartDialogState.h"
+#include "chartwin/ChartDialogs.h"
 #include "chartwin/ChartEngineAccess.h"
 #include "chartwin/ChartViewRules.h"
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindow.h"
+#include "dialogs/ChartWindowDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "navio/NmeaParser.h"
@@ -517,3 +520,37 @@ TEST_F(MapWindowTest, WithThe3DLinkSetUpHandsTheViewRecordOver) {
 }
 
 }  // namespace
+
+// The chart window reaches its dialogs only through the service the program installs; a
+// window without one (the dialogs not linked in) answers every dialog as cancelled.
+TEST_F(MapWindowTest, TheChartWindowOpensItsDialogsThroughTheInstalledServiceAndGoesOnWithoutOne) {
+  struct Recording : TChartDialogs {
+    std::vector<std::string> calls;
+    bool RunPositionDialog(TMapWindow&) override {
+      calls.push_back("position");
+      GotoLatitude = 60.5;
+      GotoLongitude = 5.25;
+      return true;
+    }
+    void RunToolDialog(TMapWindow&) override { calls.push_back("tools"); }
+    void RunTrackDialog(TMapWindow&) override { calls.push_back("track"); }
+  };
+  Open(3);
+  const chart::GeoPoint before = window->Centre;
+
+  SetChartDialogs(nullptr);
+  GotoLatitude = 1.0;
+  EXPECT_EQ(window->GotoPosition(), 0);
+  EXPECT_EQ(window->Centre, before) << "no dialog: as if cancelled";
+  window->CmTools();
+  window->CmTrack();
+
+  Recording recording;
+  SetChartDialogs(&recording);
+  EXPECT_EQ(window->GotoPosition(), 1);
+  EXPECT_EQ(window->Centre, (chart::GeoPoint{chart::deg2nrm(5.25), chart::deg2nrm(60.5)}));
+  window->CmTools();
+  window->CmTrack();
+  EXPECT_EQ(recording.calls, (std::vector<std::string>{"position", "tools", "track"}));
+  InstallChartWindowDialogs();
+}
