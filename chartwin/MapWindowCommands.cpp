@@ -21,7 +21,7 @@
 #include "routes/EventMarks.h"
 #include "routes/OverlayMovingLayer.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"

@@ -41,7 +41,7 @@
 #include "userdata/Backup.h"
 #include "userdata/Database.h"
 #include "userdata/TrackRecording.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 

@@ -24,7 +24,7 @@
 #include "routes/OverlayMovingLayer.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/PathEditing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/ShapeEditing.h"
 #include "routes/ShapeElements.h"
 #include "routes/StoredObjects.h"

@@ -28,7 +28,7 @@
 #include "platform/chart/Geodesy.h"
 #include "platform/os/WindowRegistry.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 #include "userdata/SeabedGrid.h"

@@ -26,7 +26,7 @@
 #include "routes/RouteFollowing.h"
 #include "shell/GlobalServices.h"
 #include "platform/ui/Resources.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/TargetOverlays.h"
 #include "shell/Globals.h"
 #include "userdata/Export3D.h"

@@ -9,7 +9,7 @@
 
 #include "navio/NavRecords.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 

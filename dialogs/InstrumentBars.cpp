@@ -21,7 +21,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/SysColors.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SeabedGrid.h"

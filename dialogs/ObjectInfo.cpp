@@ -12,7 +12,7 @@
 #include "platform/isam/Isam.h"
 #include "platform/ui/Screen.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"

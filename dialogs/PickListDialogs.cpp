@@ -14,7 +14,7 @@
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/TextHelpers.h"
 #include "navio/ParserLinks.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"

@@ -18,7 +18,7 @@
 #include "platform/os/MessageBox.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Volume.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/ShapeEditing.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"

@@ -8,7 +8,7 @@
 #include "platform/chart/Geodesy.h"
 #include "navio/NavRecords.h"
 #include "navio/TargetUpdate.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 
 char AisPayload[kAisPayloadSize + 1];

@@ -12,10 +12,10 @@
 #include "navio/NavRecords.h"
 #include "navio/NmeaParser.h"
 #include "navio/SerialPorts.h"
-#include "routes/RouteFollowingState.h"
-#include "routes/RoutePoints.h"
+#include "navio/RouteFollowingState.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
-#include "userdata/SetupRecord.h"
+#include "navio/NavOptions.h"
 
 int32_t RmcCounter = -1, RmbCounter = -1, ApbCounter = -1;
 int32_t NmeaOutputCounter = 0;

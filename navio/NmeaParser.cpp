@@ -14,9 +14,9 @@
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
 #include "platform/os/Clock.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
-#include "userdata/SetupRecord.h"
+#include "navio/NavOptions.h"
 
 std::atomic<uint8_t> GgaSeen{0}, GllSeen{0}, VtgSeen{0}, DbtSeen{0}, DbsSeen{0}, GyroHeadingLock{0};
 std::atomic<char> TalkerLetter{' '};

@@ -1,6 +1,6 @@
 #pragma once
 // Editing state of the tool boxes that the other editing state values (shell/Globals.h,
-// routes/RoutePoints.h) do not already hold.
+// navio/RoutePoints.h) do not already hold.
 #include <cstdint>
 
 extern uint8_t AreaFill;        // 1: a new line object is a filled area

@@ -8,7 +8,7 @@
 #include "platform/ui/SysColors.h"
 #include "routes/EditingModes.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 
 uint8_t AreaFill;

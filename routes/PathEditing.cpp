@@ -18,7 +18,7 @@
 #include "routes/OverlayMovingLayer.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"

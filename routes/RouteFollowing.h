@@ -8,8 +8,8 @@
 // and changed under NavDataMutex because a reader thread may replace them (received routes).
 #include <cstdint>
 
-#include "routes/RouteFollowingState.h"
-#include "routes/RoutePoints.h"
+#include "navio/RouteFollowingState.h"
+#include "navio/RoutePoints.h"
 
 // Pending pick of the editing tools: 2 while a delete-route pick waits (route activation
 // deletes the route instead of following it).

@@ -13,7 +13,7 @@
 #include "routes/ShapeEditing.h"
 #include "routes/OwnShipOverlay.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/DC.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"

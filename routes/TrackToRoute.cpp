@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/isam/Isam.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 #include "userdata/SetupRecord.h"

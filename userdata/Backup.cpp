@@ -13,7 +13,7 @@
 #include "platform/os/MessageBox.h"
 #include "platform/os/Paths.h"
 #include "platform/zip/Zip.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/BackupFiles.h"
 #include "userdata/Database.h"

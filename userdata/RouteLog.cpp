@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "navio/ParserLinks.h"
-#include "routes/RouteFollowingState.h"
-#include "routes/RoutePoints.h"
+#include "navio/RouteFollowingState.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/NavLogs.h"
 

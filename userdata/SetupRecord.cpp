@@ -21,7 +21,6 @@ int TrackRingTemp[kTrackRingSlots];
 int VrmRadius;
 int NewLegIndexDistance;
 int ArrivalRadius;
-std::atomic<int> MagneticVariation{0};
 time_t TripStartTime;
 float TripDistance;
 uint8_t TrackColour;
@@ -32,12 +31,10 @@ int TrackToRouteTolerance;
 time_t TrackFilterFrom, TrackFilterTo, TrackFilterAfter;
 time_t LineFilterFrom, LineFilterTo, LineFilterAfter;
 time_t SymbolFilterFrom, SymbolFilterTo, SymbolFilterAfter;
-std::atomic<int> View3DSettings[8];
 
 uint8_t DisplayOptions[kDisplayOptionCount];
 
 uint8_t MetresBelowHalfMile, BarShowsCog, BarShowsHdt, RouteWpBarOn, RouteEtaBarOn;
-std::atomic<uint8_t> GyroAutopilot{0};
 uint8_t LightsOnDayChart;
 uint8_t AllSoundings, AllContours, ShowGraticule, ShowChartCoverage;
 uint8_t TrackFilterByTime, TrackFilterByColour, SymbolFilterByTime, SymbolFilterByColour;

@@ -2,8 +2,9 @@
 // The settings record: the navigator's display and program options, the selection filters,
 // the trip values and the unsaved fixes of the track ring, kept as one 10130-byte resource
 // "Setup" in the object file. This header owns the record's layout and declares every option
-// global it carries; DbaseWin::LoadSetup spreads the record over them and DbaseWin::SaveSetup
-// gathers them back.
+// global it carries, except the few the NMEA parser and composer read, which the navigation
+// layer under it declares; DbaseWin::LoadSetup spreads the record over them and
+// DbaseWin::SaveSetup gathers them back.
 //
 // Options that a serial thread reads (the parser, the composer, the sounding log) are atomics.
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+
+#include "navio/NavOptions.h"
 
 static_assert(std::endian::native == std::endian::little, "the record is stored little-endian");
 
@@ -125,7 +128,6 @@ extern int TrackRingTemp[kTrackRingSlots];     // 0.01 degree C
 extern int VrmRadius;                // 0.01 Nm
 extern int NewLegIndexDistance;      // 0.01 Nm
 extern int ArrivalRadius;            // 0.01 Nm
-extern std::atomic<int> MagneticVariation;   // whole degrees, west positive
 extern time_t TripStartTime;
 extern float TripDistance;           // Nm
 extern uint8_t TrackColour;          // 1..6
@@ -136,13 +138,6 @@ extern int TrackToRouteTolerance;    // 0.01 Nm
 extern time_t TrackFilterFrom, TrackFilterTo, TrackFilterAfter;
 extern time_t LineFilterFrom, LineFilterTo, LineFilterAfter;
 extern time_t SymbolFilterFrom, SymbolFilterTo, SymbolFilterAfter;
-// Minimum depth, maximum depth, contour interval, 3D depth factor, transducer depth (cm),
-// transducer correction (cm, signed), colour choice, relief colour choice.
-extern std::atomic<int> View3DSettings[8];
-enum : int {
-  kView3DMinDepth, kView3DMaxDepth, kView3DContourInterval, kView3DDepthFactor,
-  kView3DTransducerDepth, kView3DTransducerCorrection, kView3DColour, kView3DReliefColour,
-};
 
 // ---- Chart display option bytes. The first sixteen are the chart engine's display
 // category switches; the record keeps the ones named below and byte 7, the lights. ----
@@ -157,9 +152,8 @@ inline uint8_t& ShowHarbourLimits = DisplayOptions[13];
 inline uint8_t& ShowSmallCraftInfo = DisplayOptions[14];
 
 // ---- Option bytes of the flag words (1 = on) ----
-// Word A
+// Word A (and GyroAutopilot, with the parser's options)
 extern uint8_t MetresBelowHalfMile, BarShowsCog, BarShowsHdt, RouteWpBarOn, RouteEtaBarOn;
-extern std::atomic<uint8_t> GyroAutopilot;
 extern uint8_t LightsOnDayChart;
 // Word B (with ChartTexts, ShowCables, ShowAnchorages, ShowLandInfo above)
 extern uint8_t AllSoundings, AllContours, ShowGraticule, ShowChartCoverage;

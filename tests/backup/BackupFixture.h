@@ -17,7 +17,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "platform/zip/Zip.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "tests/userdata/UserDbFixture.h"
 #include "userdata/Backup.h"

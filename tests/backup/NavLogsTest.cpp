@@ -10,7 +10,7 @@
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "shell/Globals.h"

@@ -16,7 +16,7 @@
 #include "navio/ParserLinks.h"
 #include "platform/ui/SysColors.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
 #include "shell/Palette.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Cursor.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"

@@ -13,7 +13,7 @@
 #include "platform/os/Event.h"
 #include "platform/os/Paths.h"
 #include "platform/os/WindowRegistry.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "shell/StartupSettings.h"
 #include "tests/demo/DemoFeed.h"

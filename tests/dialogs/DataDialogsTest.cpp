@@ -13,7 +13,7 @@
 #include "platform/chart/Geodesy.h"
 #include "platform/os/MessageBox.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "userdata/Backup.h"

@@ -37,7 +37,7 @@
 #include "routes/FloatingToolBox.h"
 #include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/ShapeEditing.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"

@@ -29,7 +29,7 @@
 #include "routes/EditingModes.h"
 #include "routes/FloatingToolBox.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"

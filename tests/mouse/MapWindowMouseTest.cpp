@@ -34,7 +34,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/TargetOverlays.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"

@@ -15,7 +15,7 @@
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 

@@ -32,7 +32,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Message.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"

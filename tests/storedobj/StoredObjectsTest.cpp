@@ -14,7 +14,7 @@
 #include "platform/ui/Resources.h"
 #include "resources/Resources.h"
 #include "routes/RouteFollowing.h"
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/OverlayHost.h"
 #include "routes/OwnShipOverlay.h"
 #include "routes/StoredObjects.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 #include "routes/TrackToRoute.h"
 #include "tests/userdata/UserDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "routes/RouteFollowingState.h"
+#include "navio/RouteFollowingState.h"
 
 int32_t ActiveWaypoint;
 uint8_t OwnPosInserted;

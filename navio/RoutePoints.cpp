@@ -1,4 +1,4 @@
-#include "routes/RoutePoints.h"
+#include "navio/RoutePoints.h"
 
 #include <cmath>
 
