@@ -14,7 +14,6 @@
 
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimerState.h"
-#include "dialogs/ColourHelpers.h"
 #include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/SysColors.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
+#include "shell/ColourHelpers.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SeabedGrid.h"

@@ -10,7 +10,7 @@
 
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
