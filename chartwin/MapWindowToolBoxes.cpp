@@ -19,6 +19,7 @@
 #include "platform/ui/Cursor.h"
 #include "routes/EditingModes.h"
 #include "routes/FloatingToolBox.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "routes/StoredObjects.h"

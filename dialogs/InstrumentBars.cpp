@@ -19,6 +19,7 @@
 #include "navio/ParserLinks.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/SysColors.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/ColourHelpers.h"
@@ -34,7 +35,6 @@ uint8_t WindBarOn = 0, DepthBarOn = 0;
 uint8_t CursorPositionShown = 0;
 uint8_t PositionTipIsCursor = 0;
 int LastDateMinute = -1;
-double CursorBearing = 0;
 int32_t LastIndexDistance = 0;
 
 namespace {

@@ -26,6 +26,8 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
+double CursorBearing = 0;
+
 namespace {
 
 constexpr double kDegPerRad = 57.29577951308232;

@@ -16,6 +16,10 @@ namespace ui { class DC; }
 constexpr int kLaneOffsetSlot = 6;
 constexpr int kLastPathPointSlot = 7;
 
+// Degrees true from the own ship (or the locked bearing anchor) to the cursor, as the last
+// measured leg left it; the bearing bar shows it.
+extern double CursorBearing;
+
 // Kinds of DrawLegLine.
 enum : int { kLegMeasure = 0, kLegRoute = 2, kLegLine = 3 };
 

@@ -15,6 +15,7 @@
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/ui/SysColors.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "routes/RoutePoints.h"
 #include "shell/Globals.h"
