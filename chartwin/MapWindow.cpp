@@ -58,6 +58,8 @@ void TMapWindow::SetupWindow() {
   OldChartPalette = ChartDC->SelectPalette(ChartPalette);
   ChartDC->RealizePalette();
   TheMapWindow = this;
+  TheEditView = this;
+  InstallMapWindowObjects(this);
   RouteBarsRefreshHook = RefreshRouteBars;
 
   // The settings record read next may overwrite these display options.
@@ -144,6 +146,8 @@ TMapWindow::~TMapWindow() {
   // Nothing may reach a chart window that is gone (the shut-down paths run after it).
   if (TheMapWindow == this) {
     TheMapWindow = nullptr;
+    TheEditView = nullptr;
+    InstallMapWindowObjects(nullptr);
     RouteBarsRefreshHook = nullptr;
     InstallMainViewForReaders(false);
   }

@@ -48,6 +48,10 @@ static void HitTestEdited(DbaseWin* db, int type, int id) {
   db->DrawObject(nullptr, 200 + type, id);
 }
 
+void TMapWindow::RefreshBearingBar() {
+  if (BearingBar) BearingBar->Refresh();
+}
+
 void TMapWindow::EditMouseMove(ui::Point p) {
   if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0) {
     const chart::Point ship = overlays::ClientPoint(OwnWindowPoint);
