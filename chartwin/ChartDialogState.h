@@ -23,8 +23,6 @@ extern uint8_t TopBarsReplace, BottomBarsReplace, WaypointBarReplace, EtaBarRepl
 extern uint8_t WindBarOn, DepthBarOn;
 // The cursor has moved over the chart while the position bar was open.
 extern uint8_t CursorPositionShown;
-// Degrees true from the own ship (or the locked bearing anchor) to the cursor.
-extern double CursorBearing;
 
 // Set while the status line shows the tool-bar text because the pointer is over the tool
 // bar; the dialog idiom clears it so the next timer pass shows the dialog's help line.

@@ -57,6 +57,8 @@ void TMapWindow::SetupWindow() {
   OldChartPalette = ChartDC->SelectPalette(ChartPalette);
   ChartDC->RealizePalette();
   TheMapWindow = this;
+  TheEditView = this;
+  InstallMapWindowObjects(this);
   RouteBarsRefreshHook = [] { ChartDialogs().RefreshRouteBars(); };
 
   // The settings record read next may overwrite these display options.
@@ -141,6 +143,8 @@ TMapWindow::~TMapWindow() {
   // Nothing may reach a chart window that is gone (the shut-down paths run after it).
   if (TheMapWindow == this) {
     TheMapWindow = nullptr;
+    TheEditView = nullptr;
+    InstallMapWindowObjects(nullptr);
     RouteBarsRefreshHook = nullptr;
     InstallMainViewForReaders(false);
   }

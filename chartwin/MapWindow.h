@@ -7,6 +7,7 @@
 #include "chartwin/MapWindowCore.h"
 #include "platform/chart/GeoTypes.h"
 #include "platform/ui/Frame.h"
+#include "routes/EditView.h"
 
 namespace ui { class DC; class Pen; class Bitmap; }
 namespace chart { class GdbObject; class MapObject; class TMapContext; }
@@ -18,7 +19,7 @@ class TAlarmDlg; class TBearingInfoDlg; class TGPSPosDlg; class TSOGCOGDlg; clas
 class TRouteInfoDlg2; class TXMapWindow;
 namespace ui { class ButtonGadget; }
 
-class TMapWindow : public ui::MDIChild, public TMapWindowChart {
+class TMapWindow : public ui::MDIChild, public TMapWindowChart, public TEditView {
  public:
   // level 0..6 is a chart band A..G, 7 the world overview; anything else is taken as 7.
   TMapWindow(ui::MDIClient& parent, const char* title, int level, double longitudeDegrees, double latitudeDegrees);
@@ -128,11 +129,12 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   // The timer's new-view step: a fresh clip for the 3D side, and a closed 3D window noticed.
   void View3DNewView();
 
-  // ---- Members ----
-  int32_t PathPointCounter = 0;
+  // ---- Editing view (MapWindowEditMouse.cpp) ----
+  ui::Point ClientToScreen(ui::Point p) const override { return ui::MDIChild::ClientToScreen(p); }
+  void RefreshBearingBar() override;
+
+  // ---- Members (the held points, pens, point counter and last mouse point are the editing view's) ----
   uint8_t PlacingSymbols = 0;
-  ui::Pen* Pens[12] = {};
-  chart::Point OverlayPoints[8] = {};
   TArpaDlg* TargetDialog = nullptr;
   TAisDlg* AisBox = nullptr;
   TLightDlg* LightBox = nullptr;
@@ -156,7 +158,6 @@ class TMapWindow : public ui::MDIChild, public TMapWindowChart {
   TRouteInfoDlg2* WaypointEtaBar = nullptr;
   ui::ButtonGadget* LookupButton = nullptr;
   TXMapWindow* Inset = nullptr;
-  chart::Point LastMousePoint{};
   uint32_t WindowFlags = 0;  // bit 0: the active MDI child
   // Client points of the bearing line's start and end: names for two of the held points.
   chart::Point& BearingStartPoint = OverlayPoints[2];
@@ -205,6 +206,9 @@ extern TMapWindow* TheMapWindow;
 
 // The chart window puts the reader threads' target placement on its view while it exists.
 void InstallMainViewForReaders(bool on);
+// The stored-object walk draws with the chart window's band, symbol strip and legs while it is
+// set up (null: with the main view alone).
+void InstallMapWindowObjects(TMapWindow* window);
 // The tides dialog a click on a tide station opened; closed with the chart window.
 void CloseTideStationDialog();
 ui::Window* ShownTideStationDialog();

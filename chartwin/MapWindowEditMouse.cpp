@@ -49,6 +49,10 @@ static void HitTestEdited(DbaseWin* db, int type, int id) {
   db->DrawObject(nullptr, 200 + type, id);
 }
 
+void TMapWindow::RefreshBearingBar() {
+  ChartDialogs().RefreshBar(*this, ChartBar::Bearing);
+}
+
 void TMapWindow::EditMouseMove(ui::Point p) {
   if (CursorBearingState == 0 && GpsAlive && BearingBarOn && PathPointCounter == 0) {
     const chart::Point ship = overlays::ClientPoint(OwnWindowPoint);

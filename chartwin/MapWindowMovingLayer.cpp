@@ -202,9 +202,9 @@ void AfterCopy(chart::Point p, bool newFix) {
   ChartDialogs().RefreshBar(w, ChartBar::Date);
 }
 
-void MeasureShapeLeg(TMapWindow& w, int x1, int y1, int x2, int y2) {
+void MeasureShapeLeg(TEditView& w, int x1, int y1, int x2, int y2) {
   MeasureScreenLeg(w, x1, y1, x2, y2, false, 0);
-  ChartDialogs().RefreshBar(w, ChartBar::Bearing);
+  w.RefreshBearingBar();
 }
 
 }  // namespace

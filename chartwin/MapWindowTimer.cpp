@@ -17,7 +17,7 @@
 #include "navio/ParserLinks.h"
 #include "navio/SerialPorts.h"
 #include "navio/TargetUpdate.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "chartwin/ChartDialogState.h"
 #include "chartwin/ChartDialogs.h"
 #include "platform/ui/DC.h"

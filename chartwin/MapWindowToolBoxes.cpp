@@ -17,6 +17,7 @@
 #include "platform/ui/Cursor.h"
 #include "routes/EditingModes.h"
 #include "routes/FloatingToolBox.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"

@@ -14,14 +14,15 @@
 
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimerState.h"
-#include "dialogs/ColourHelpers.h"
 #include "dialogs/TargetDialogs.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/SysColors.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "navio/RoutePoints.h"
+#include "shell/ColourHelpers.h"
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "userdata/SeabedGrid.h"
@@ -30,7 +31,6 @@
 
 uint8_t PositionTipIsCursor = 0;
 int LastDateMinute = -1;
-double CursorBearing = 0;
 int32_t LastIndexDistance = 0;
 
 namespace {

@@ -21,8 +21,6 @@ class TMapWindow;
 extern uint8_t PositionTipIsCursor;
 // The minute the date bar last wrote (-1: write at the next refresh).
 extern int LastDateMinute;
-// Degrees true from the own ship (or the locked bearing anchor) to the cursor.
-extern double CursorBearing;
 // The lane half-width shown by the gauges at the last refresh of the next-waypoint bar.
 extern int32_t LastIndexDistance;
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "chartwin/MapWindow.h"
-#include "dialogs/ColourHelpers.h"
 #include "platform/ui/Cursor.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 
 uint8_t WorkFilterByColour;

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "chartwin/MapWindow.h"
-#include "dialogs/ColourHelpers.h"
 #include "dialogs/TextHelpers.h"
 #include "platform/chart/Geodesy.h"
 #include "routes/TargetOverlays.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"

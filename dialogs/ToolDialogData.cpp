@@ -256,5 +256,8 @@ void TToolDlg::SaveNoteIfChanged() {
 void InstallToolDialogHooks() {
   ShapeEditHooks.ExportAreaPending = [] { return CopyRequest.Pending(); };
   // The chart's rectangle input ends in the tools command: the dialog finds the copy waiting.
-  ShapeEditHooks.ReopenTools = [](TMapWindow& w) { w.DispatchCommand(136); };
+  ShapeEditHooks.ReopenTools = [](TEditView& w) {
+    // Only the chart window carries the tools command.
+    if (auto* window = dynamic_cast<TMapWindow*>(&w)) window->DispatchCommand(136);
+  };
 }

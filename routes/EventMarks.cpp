@@ -36,7 +36,7 @@ void DrawSymbolBitmap(const ui::Bitmap* strip, ui::DC* dc, int x, int y, int sym
   memory.SelectObject(old);
 }
 
-void AddSymbolMark(TMapWindow* window, int key, int colour) {
+void AddSymbolMark(TEditView* window, int key, int colour) {
   double depth;
   {
     NavDataLock lock(NavDataMutex);
@@ -45,7 +45,7 @@ void AddSymbolMark(TMapWindow* window, int key, int colour) {
   AddSymbolMark(window, key, colour, depth);
 }
 
-void AddSymbolMark(TMapWindow* /*window*/, int key, int colour, double depth) {
+void AddSymbolMark(TEditView* /*window*/, int key, int colour, double depth) {
   if (TheDatabase == nullptr) return;
   ObjectBuffer = TObjectRecord{};
   ObjectBuffer.Type = kSymbol;

@@ -2,7 +2,7 @@
 // Stored symbols: placing one at the cursor (by hand from the symbol tool box, or as an event
 // mark at the own ship from the keys and the timer) and drawing one symbol of the strip.
 // GUI thread.
-class TMapWindow;
+class TEditView;
 namespace ui { class DC; class Bitmap; }
 
 // Event keys of AddSymbolMark besides the tool box's symbol codes 0..16.
@@ -28,6 +28,6 @@ void DrawSymbolBitmap(const ui::Bitmap* strip, ui::DC* dc, int x, int y, int sym
 // Stores a symbol at CursorPosition: `key` is a symbol code with the colour given, or one of
 // the event keys above. A symbol that cannot be stored (one already at that very position) is
 // dropped without a word. The window is the chart window (may be null).
-void AddSymbolMark(TMapWindow* window, int key, int colour);
+void AddSymbolMark(TEditView* window, int key, int colour);
 // The same with the depth (metres) given instead of the live one.
-void AddSymbolMark(TMapWindow* window, int key, int colour, double depth);
+void AddSymbolMark(TEditView* window, int key, int colour, double depth);

@@ -7,12 +7,12 @@
 
 #include "chartwin/ChartWindowState.h"
 #include "chartwin/MapWindowTimerState.h"
-#include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/Geodesy.h"
 #include "platform/ui/DC.h"
 #include "routes/OverlayHost.h"
 #include "routes/OverlayPrimitives.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"

@@ -4,15 +4,14 @@
 #include <cstring>
 
 #include "chartwin/ChartWindowState.h"
-#include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowMouseState.h"
 #include "chartwin/ViewLimits.h"
-#include "dialogs/InstrumentBars.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
+#include "routes/EditView.h"
 #include "routes/EditingModes.h"
 #include "routes/OverlayHost.h"
 #include "routes/OverlayMovingLayer.h"
@@ -26,6 +25,8 @@
 #include "userdata/SetupRecord.h"
 #include "userdata/TrackRecording.h"
 
+double CursorBearing = 0;
+
 namespace {
 
 constexpr double kDegPerRad = 57.29577951308232;
@@ -36,10 +37,6 @@ constexpr int kArrowLength = 12;
 constexpr uint16_t kHighestPointNumber = 0x7fff;
 
 double Azimuth() { return MainView.Azimuth; }
-
-void RefreshBearingBar(TMapWindow& w) {
-  if (w.BearingBar) w.BearingBar->Refresh();
-}
 
 chart::Point ClientOfGeo(const chart::GeoPoint& g) { return overlays::ClientPoint(MainView.GeoToWindow(g)); }
 
@@ -52,7 +49,7 @@ int32_t EditedOwner() {
 
 }  // namespace
 
-void MeasureScreenLeg(TMapWindow& w, int x1, int y1, int x2, int y2, bool lanes, int indexDistance) {
+void MeasureScreenLeg(TEditView& w, int x1, int y1, int x2, int y2, bool lanes, int indexDistance) {
   if (x1 == x2 && y1 == y2) {
     CursorDistance = 0.0;
     CursorBearing = 0.0;
@@ -74,7 +71,7 @@ void MeasureScreenLeg(TMapWindow& w, int x1, int y1, int x2, int y2, bool lanes,
   }
 }
 
-void DrawLegLine(TMapWindow& w, ui::DC& dc, int x1, int y1, int x2, int y2, int dx, int dy, int kind) {
+void DrawLegLine(TEditView& w, ui::DC& dc, int x1, int y1, int x2, int y2, int dx, int dy, int kind) {
   if (kind == kLegRoute && !VrmMode && (dx != 0 || dy != 0 || RouteEditState == 3)) {
     ui::GdiObject* previous = w.Pens[kLanePen] ? dc.SelectObject(w.Pens[kLanePen]) : nullptr;
     DrawClampedLine(dc, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
@@ -94,7 +91,7 @@ void DrawLegLine(TMapWindow& w, ui::DC& dc, int x1, int y1, int x2, int y2, int 
                   my - overlays::TruncPixel(kArrowLength * std::sin(a2)));
 }
 
-void AddPathPoint(TMapWindow& w, ui::DC& dc, int mode) {
+void AddPathPoint(TEditView& w, ui::DC& dc, int mode) {
   const int n = w.PathPointCounter;
   const bool route = EditObjectType == 2;
   if (mode == 0) {
@@ -168,10 +165,10 @@ void AddPathPoint(TMapWindow& w, ui::DC& dc, int mode) {
     CursorDistance = 0.0;
     CursorBearing = 0.0;
   }
-  RefreshBearingBar(w);
+  w.RefreshBearingBar();
 }
 
-int InsertDeletePathPoint(TMapWindow& w, int k, bool insert) {
+int InsertDeletePathPoint(TEditView& w, int k, bool insert) {
   (void)w;
   const int32_t owner = EditedOwner();
   const bool route = EditObjectType == 2;
@@ -251,7 +248,7 @@ int InsertDeletePathPoint(TMapWindow& w, int k, bool insert) {
   return rc == isam::kNotFound ? isam::kOk : rc;
 }
 
-void SplitTrack(TMapWindow& w) {
+void SplitTrack(TEditView& w) {
   (void)w;
   if (!TheDatabase) return;
   TObjectRecord old{};

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "chartwin/ChartWindowState.h"
-#include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowMouseState.h"
 #include "navio/NavRecords.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/Cursor.h"
+#include "routes/EditView.h"
 #include "routes/OverlayHost.h"
 #include "routes/OverlayMovingLayer.h"
 #include "shell/Globals.h"
@@ -26,8 +26,8 @@ int32_t ChartToStore(int32_t units) {
 }
 
 // The window keeps the first point of a shape in its last path point slot, in chart units.
-chart::GeoPoint FirstPoint(const TMapWindow& w) { return {w.OverlayPoints[7].x, w.OverlayPoints[7].y}; }
-void SetFirstPoint(TMapWindow& w, const chart::GeoPoint& g) { w.OverlayPoints[7] = {g.x, g.y}; }
+chart::GeoPoint FirstPoint(const TEditView& w) { return {w.OverlayPoints[7].x, w.OverlayPoints[7].y}; }
+void SetFirstPoint(TEditView& w, const chart::GeoPoint& g) { w.OverlayPoints[7] = {g.x, g.y}; }
 
 chart::GeoPoint OwnPositionNow() {
   NavDataLock lock(NavDataMutex);
@@ -36,7 +36,7 @@ chart::GeoPoint OwnPositionNow() {
 
 chart::Point ClientOf(const chart::GeoPoint& g) { return overlays::ClientPoint(MainView.GeoToWindow(g)); }
 
-void TakeExportArea(TMapWindow& w, const chart::GeoPoint& a, const chart::GeoPoint& b) {
+void TakeExportArea(TEditView& w, const chart::GeoPoint& a, const chart::GeoPoint& b) {
   ExportArea = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   TransferAreaStore.North = ChartToStore(ExportArea.ymax);
   TransferAreaStore.South = ChartToStore(ExportArea.ymin);
@@ -71,7 +71,7 @@ void StoreShape(const chart::GeoPoint& first, const chart::GeoPoint& second) {
 
 }  // namespace
 
-void StartExportAreaPick(TMapWindow& w) {
+void StartExportAreaPick(TEditView& w) {
   w.PathPointCounter = 0;
   EditObjectType = 7;
   LineEditState = 0;
@@ -80,7 +80,7 @@ void StartExportAreaPick(TMapWindow& w) {
   NoModalDialog = 1;
 }
 
-void AddShapeElement(TMapWindow& w, int mode) {
+void AddShapeElement(TEditView& w, int mode) {
   if (mode == 0 && w.PathPointCounter == 0) {
     mode = 2;
     SetFirstPoint(w, OwnPositionNow());

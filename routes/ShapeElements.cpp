@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "dialogs/ColourHelpers.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/ui/DC.h"
 #include "routes/OverlayPrimitives.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/ColourHelpers.h"
 #include "chartwin/ChartWindowState.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
@@ -22,6 +21,7 @@
 #include "routes/OverlayPrimitives.h"
 #include "routes/RouteFollowing.h"
 #include "navio/RoutePoints.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 #include "userdata/Backup.h"
 #include "userdata/CNumericLocale.h"

@@ -24,8 +24,9 @@ enum : int {
 
 constexpr int kFilledAreaStyle = 9999;   // TPointRecord::Style of every point of a filled area
 
-// What the walk needs of the chart window. The chart window's own implementation is used
-// unless another one is installed in ObjectWindow (the tests install theirs).
+// What the walk needs of the chart window. The chart window installs its own in
+// ChartObjectWindow while it is set up; one installed in ObjectWindow is used in its place (the
+// tests install theirs). With neither, the walk runs on the main view alone (MainViewObjects).
 class StoredObjectWindow {
  public:
   virtual ~StoredObjectWindow() = default;
@@ -48,6 +49,25 @@ class StoredObjectWindow {
   virtual void AddPickListItem(const std::string& text, int id) = 0;
 };
 extern StoredObjectWindow* ObjectWindow;
+extern StoredObjectWindow* ChartObjectWindow;
+
+// The walk on the chart window's main view and client rectangle, with its composed picture and
+// the dialogs' pick list: what the chart window's state holds without the window itself. Its
+// band is the world overview; it has no symbol strip and no point counter, and draws no legs.
+class MainViewObjects : public StoredObjectWindow {
+ public:
+  chart::Point ToWindow(const chart::GeoPoint& position) const override;
+  chart::Point ToClient(chart::Point window) const override;
+  int Level() const override { return 7; }
+  const ui::Bitmap* SymbolStrip() const override { return nullptr; }
+  ui::DC* MemoryPicture() const override;
+  int PathPointCounter() const override { return 0; }
+  void SetPathPointCounter(int) override {}
+  void DrawLeg(ui::DC&, chart::Point, chart::Point, int, uint32_t) override {}
+  void DrawShapeElement(ui::DC& dc, chart::Point first, chart::Point second, int type, int colour) override;
+  void DrawSoundingMark(ui::DC& dc, chart::Point at, float value, int colour) override;
+  void AddPickListItem(const std::string& text, int id) override;
+};
 
 // The pick list's add routine, installed by the dialogs (null: no list).
 using PickListAddFn = void (*)(const std::string& text, int id);

@@ -7,7 +7,7 @@
 #include "navio/ParserLinks.h"
 #include "platform/isam/Isam.h"
 #include "platform/ui/DC.h"
-#include "chartwin/MapWindow.h"
+#include "routes/EditView.h"
 #include "routes/OverlayHost.h"
 #include "routes/PathEditing.h"
 #include "routes/ShapeEditing.h"
@@ -77,10 +77,10 @@ void DrawUserData(ui::DC& dc) {
   }
   DrawOne(dc, kLine, SelectedLineId);
   // The rubber bands start again from the last point placed, which the new view has moved.
-  if (TheMapWindow) {
-    if ((RouteEditState == 2 || LineEditState == 2) && TheMapWindow->PathPointCounter > 0)
-      AddPathPoint(*TheMapWindow, dc, 2);
-    if (EditObjectType > 5) AddShapeElement(*TheMapWindow, 2);
+  if (TheEditView) {
+    if ((RouteEditState == 2 || LineEditState == 2) && TheEditView->PathPointCounter > 0)
+      AddPathPoint(*TheEditView, dc, 2);
+    if (EditObjectType > 5) AddShapeElement(*TheEditView, 2);
   }
   if (SymbolFilterByTime || SymbolFilterByColour) db.ForEachObject(&dc, 105);
   StoredObjectDeleted = 0;

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <string>
 
-#include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/chart/ColorsMap.h"
@@ -17,6 +16,7 @@
 #include "routes/RouteFollowing.h"
 #include "navio/RoutePoints.h"
 #include "routes/StoredObjects.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 #include "userdata/CNumericLocale.h"
 #include "userdata/Database.h"

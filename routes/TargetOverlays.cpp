@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "chartwin/ChartWindowState.h"
-#include "dialogs/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/ColorsMap.h"
 #include "platform/ui/DC.h"
 #include "routes/OverlayHost.h"
 #include "routes/OverlayPrimitives.h"
 #include "routes/OwnShipOverlay.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 
 int32_t SelectedTarget = 0;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "dialogs/ColourHelpers.h"
 #include "platform/ui/SysColors.h"
+#include "shell/ColourHelpers.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
 #include "navio/NavRecords.h"
 #include "navio/ParserLinks.h"
 #include "platform/ui/SysColors.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "navio/RoutePoints.h"
 #include "shell/Globals.h"

@@ -1,8 +1,8 @@
 // Colour indexes of user objects as RGB at the scheme's brightness and as palette colours.
 #include <gtest/gtest.h>
 
-#include "dialogs/ColourHelpers.h"
 #include "platform/chart/ColorsMap.h"
+#include "shell/ColourHelpers.h"
 #include "shell/Globals.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/Resources.h"
 #include "resources/Resources.h"
+#include "routes/EditView.h"
 #include "routes/EditingModes.h"
 #include "routes/EventMarks.h"
 #include "routes/FloatingToolBox.h"
@@ -602,6 +603,19 @@ TEST_F(EditingTest, LegsMeasureTheirBearingAndDrawLanesWhileARouteIsEdited) {
   }
 }
 
+TEST_F(EditingTest, TheEditingModesAndTheWalkReachTheChartWindowOnlyWhileItIsSetUp) {
+  EXPECT_EQ(TheEditView, static_cast<TEditView*>(window.get()));
+  ASSERT_NE(ChartObjectWindow, nullptr);
+  EXPECT_EQ(ChartObjectWindow->Level(), 4) << "the window's band, not the world overview";
+  EXPECT_EQ(ChartObjectWindow->SymbolStrip(), window->SymbolStrip);
+  ChartObjectWindow->SetPathPointCounter(3);
+  EXPECT_EQ(window->PathPointCounter, 3);
+
+  window.reset();
+  EXPECT_EQ(TheEditView, nullptr);
+  EXPECT_EQ(ChartObjectWindow, nullptr);
+}
+
 // ---- Faults of the moving layer and the pick ----
 
 TEST_F(EditingTest, TheVrmRingShowsAndEndingItKeepsTheMeasuredRadius) {
@@ -703,7 +717,7 @@ int toolsReopened = 0;
 TEST_F(EditingTest, TwoClicksTakeTheExportAreaAndReopenTheTools) {
   const TShapeEditHooks kept = ShapeEditHooks;
   ShapeEditHooks.ExportAreaPending = [] { return exportPending; };
-  ShapeEditHooks.ReopenTools = [](TMapWindow&) { ++toolsReopened; };
+  ShapeEditHooks.ReopenTools = [](TEditView&) { ++toolsReopened; };
   exportPending = true;
   toolsReopened = 0;
   StartExportAreaPick(*window);

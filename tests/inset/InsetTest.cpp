@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "chartwin/ChartEngineAccess.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/BandScales.h"
 #include "platform/chart/ChartDb.h"

@@ -33,6 +33,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
+#include "routes/PathEditing.h"
 #include "routes/RouteFollowing.h"
 #include "navio/RoutePoints.h"
 #include "routes/TargetOverlays.h"

@@ -167,7 +167,7 @@ TEST_F(ChartWindowOverlays, SecondCornerOfAnExportAreaIsTakenNotStored) {
   static bool reopened;
   reopened = false;
   ShapeEditHooks.ExportAreaPending = [] { return true; };
-  ShapeEditHooks.ReopenTools = [](TMapWindow&) { reopened = true; };
+  ShapeEditHooks.ReopenTools = [](TEditView&) { reopened = true; };
   const chart::GeoPoint a{chart::deg2nrm(10.05), chart::deg2nrm(59.0)};
   const chart::GeoPoint b{chart::deg2nrm(10.0), chart::deg2nrm(59.02)};
   Paint();

@@ -11,7 +11,7 @@
 #include "platform/chart/ColorsMap.h"
 #include "shell/Gadgets.h"
 #include "shell/Globals.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "shell/InfoValuesSource.h"
 #include "chartwin/MapWindowTimer.h"
 #include "userdata/TrackRecording.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "StoredDialogsFixture.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "dialogs/InstrumentBars.h"
 #include "dialogs/SymbolLineDialogs.h"
 

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "StoredDialogsFixture.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 
 using namespace storeddlg;
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "StoredDialogsFixture.h"
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 #include "dialogs/TrackDialog.h"
 
 using namespace storeddlg;

@@ -1,4 +1,4 @@
-#include "dialogs/ColourHelpers.h"
+#include "shell/ColourHelpers.h"
 
 #include "platform/chart/ColorsMap.h"
 #include "shell/Globals.h"

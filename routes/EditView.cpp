@@ -1,0 +1,3 @@
+#include "routes/EditView.h"
+
+TEditView* TheEditView = nullptr;
