@@ -5,7 +5,6 @@
 
 #include "platform/os/Quit.h"
 #include "shell/GlobalServices.h"
-#include "shell/SwitchOff.h"
 #include "shell/Globals.h"
 #include "userdata/Database.h"
 
@@ -14,6 +13,7 @@ void SleepFor(int milliseconds) { std::this_thread::sleep_for(std::chrono::milli
 }  // namespace
 
 void (*SwitchOffPause)(int milliseconds) = &SleepFor;
+int (*PowerOffMachine)() = nullptr;
 
 // ---- Key help ----
 
@@ -67,7 +67,7 @@ void TOff95Dlg::CmPowerOff() {
   ReleaseDialogCursor();
   if (TheDatabase) TheDatabase->SaveSetup();
   EndDialog(2);
-  ShutdownWindows();
+  if (PowerOffMachine) PowerOffMachine();
 }
 
 void RunSwitchOffDialog(TMapWindow* mapWindow) {

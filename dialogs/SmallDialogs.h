@@ -23,6 +23,10 @@ class TOff95Dlg : public TMapDialog {
 
 // How "Avslutt" waits for the 3D side to take its stop bits (tests replace it).
 extern void (*SwitchOffPause)(int milliseconds);
+// The machine's power-off behind "SLÅ   av   maskin", with the user data saved and the serial
+// ports closed first; non-zero when the machine goes off. The application installs its own
+// when it is made; without one the button only saves the settings.
+extern int (*PowerOffMachine)();
 
 // Runs the switch-off dialog for the chart window as its command does: nothing while the
 // place-name program is active; NoModalDialog is clear while the dialog runs.

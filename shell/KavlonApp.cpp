@@ -35,6 +35,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MdiClient.h"
 #include "shell/Palette.h"
+#include "shell/SwitchOff.h"
 
 chart::TCm93Dictionary* ChartDictionary;
 chart::TPresLib* PresLib;
@@ -52,6 +53,7 @@ KavlonApp::KavlonApp() : ui::Application(WindowTitle) {
   instance = this;
   SetAppBars(this);
   InstallChartWindowDialogs();
+  PowerOffMachine = &ShutdownWindows;
   resources::RegisterAll();
   LoadPaletteFile(ProgramFolder);
   const ui::ScreenInfo screen = ui::GetScreenInfo();

@@ -11,6 +11,7 @@
 #include "shell/GlobalServices.h"
 #include "shell/Globals.h"
 #include "shell/KavlonApp.h"
+#include "shell/SwitchOff.h"
 #include "platform/isam/Isam.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/os/TempDir.h"
@@ -256,13 +257,15 @@ TEST_F(DialogIdioms, SwitchOffButtonsAndTheirEffects) {
   EXPECT_FALSE(os::QuitRequested());
   EXPECT_EQ(storedMonitor(), monitor) << "the settings are saved before the plotter goes to the background";
 
-  // "SLÅ av maskin": the machine is asked to power off.
+  // "SLÅ av maskin": the machine is asked to power off, through the application's power-off.
   auto shutdown = std::make_unique<os::FakeShutdown>(true);
   os::FakeShutdown* fakeShutdown = shutdown.get();
   auto previous = os::SetShutdownService(std::move(shutdown));
+  PowerOffMachine = &ShutdownWindows;
   EXPECT_EQ(run(103), 2);
   EXPECT_EQ(fakeShutdown->calls, 1);
   EXPECT_EQ(storedMonitor(), monitor) << "the settings are saved before the power-off";
+  PowerOffMachine = nullptr;
   os::SetShutdownService(std::move(previous));
   SetMainWindowShowHandler(nullptr);
   db.reset();

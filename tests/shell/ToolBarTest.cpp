@@ -16,10 +16,12 @@
 #include "chartwin/AppBars.h"
 #include "chartwin/MapWindow.h"
 #include "chartwin/MapWindowTimer.h"
+#include "dialogs/SmallDialogs.h"
 #include "platform/chart/BandScales.h"
 #include "navio/NmeaParser.h"
 #include "navio/ParserLinks.h"
 #include "navio/TargetUpdate.h"
+#include "platform/os/Shutdown.h"
 #include "platform/os/WindowRegistry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SysColors.h"
@@ -370,6 +372,21 @@ TEST_F(ShellApp, MinimiseAndMaximiseReachTheMainFrame) {
   MaximizeMainWindow();
   EXPECT_FALSE(frame->IsIconic());
   frame->ShowWindow(ui::SW_SHOWNORMAL);
+}
+
+// The switch-off dialog's "SLÅ   av   maskin" reaches the machine through the power-off the
+// application lends to the dialogs.
+TEST_F(ShellApp, TheSwitchOffDialogPowersOffThroughTheApplication) {
+  auto shutdown = std::make_unique<os::FakeShutdown>(false);  // refused: the plotter goes on
+  os::FakeShutdown* fake = shutdown.get();
+  auto previous = os::SetShutdownService(std::move(shutdown));
+  {
+    TOff95Dlg dialog(Client()->ChartWindow, 1);
+    ASSERT_TRUE(dialog.Create());
+    dialog.CmPowerOff();
+  }
+  EXPECT_EQ(fake->calls, 1);
+  os::SetShutdownService(std::move(previous));
 }
 
 // AUTO: switching it on restarts the automatic band and re-centres; course-up or radar mode
