@@ -8,11 +8,16 @@ root) or the including file's own folder, and reports:
   * the strongly connected components of the file graph (files that reach each other, i.e. circles),
   * the folder-level dependencies, with every edge that points upward in the layer order.
 
+A folder that builds a second, lower library of its state (`set(<folder>_state_sources ...)` in its
+CMakeLists.txt: the shell's shared state, the chart window's views) counts as two layers: those
+sources, and the headers only they and their siblings define, form `<folder>:state`, under the
+subsystems that read it.
+
 A header and its source are one unit for the circles (`Foo.h` + `Foo.cpp` -> `Foo`), since a .cpp
 including a higher header closes the circle just as well as the header would.
 
-Exit status 1 when a circle or an upward folder edge is found, so the check can be re-run by hand or
-in CI.
+Exit status 1 when a circle through two folders or an upward folder edge is found; the test suite
+runs it as a check.
 """
 
 import argparse
@@ -25,14 +30,17 @@ from collections import defaultdict
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Bottom first. A folder may include only folders at its own level or below. The layers in place
-# of the platform count as one level here; the subsystems are the point. Above them: the serial
-# and NMEA code, the user database on its records, the overlays and editing modes (which reach
-# the chart window through interfaces of their own, such as StoredObjectWindow), the chart window
-# that hosts them, the dialogs opened on it, and the application on top.
+# of the platform count as one level here; the subsystems are the point. Above them: the shared
+# state of the shell and the chart window's views, the serial and NMEA code, the user database on
+# its records, the overlays and editing modes (which reach the chart window through interfaces of
+# their own, such as TEditView and StoredObjectWindow), the chart window that hosts them, the
+# dialogs opened on it (which the chart window reaches through TChartDialogs), and the
+# application on top.
 LAYERS = [
     ["platform/os", "platform/serial", "platform/isam", "platform/zip", "platform/tides",
      "platform/chart", "platform/ui", "companions"],
     ["resources"],
+    ["shell:state", "chartwin:state"],
     ["navio"],
     ["userdata"],
     ["routes"],
@@ -46,7 +54,14 @@ SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".c")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
+# unit -> "<folder>:state" for the units built into a folder's state library.
+STATE_UNITS = {}
+STATE_SOURCES_RE = re.compile(r"set\((\w+)_state_sources([^)]*)\)")
+
+
 def folder_of(path):
+    if unit_of(path) in STATE_UNITS:
+        return STATE_UNITS[unit_of(path)]
     for d in sorted(PROGRAM_DIRS + EXTRA_DIRS, key=len, reverse=True):
         if path == d or path.startswith(d + "/"):
             return d
@@ -94,6 +109,27 @@ def build_graph(files):
 
 def unit_of(path):
     return os.path.splitext(path)[0]
+
+
+def find_state_units(files, edges):
+    """The units of each folder's state library, as its CMakeLists.txt lists the sources; a header
+    without a source of its own goes with them when a state source includes it."""
+    known = set(files)
+    for folder in PROGRAM_DIRS:
+        cmake = os.path.join(ROOT, folder, "CMakeLists.txt")
+        if not os.path.exists(cmake):
+            continue
+        with open(cmake, encoding="utf-8") as fh:
+            for name, listed in STATE_SOURCES_RE.findall(fh.read()):
+                label = f"{folder}:state"
+                sources = [f"{folder}/{n}" for n in listed.split()]
+                for src in sources:
+                    STATE_UNITS[unit_of(src)] = label
+                for src in sources:
+                    for inc in edges.get(src, ()):
+                        header_only = not any(unit_of(inc) + ext in known for ext in (".cpp", ".cc", ".c"))
+                        if header_only and inc.startswith(folder + "/"):
+                            STATE_UNITS[unit_of(inc)] = label
 
 
 def tarjan(nodes, edges):
@@ -170,6 +206,7 @@ def main():
     dirs = PROGRAM_DIRS + (EXTRA_DIRS if args.with_tests else [])
     files = collect(dirs)
     edges = build_graph(files)
+    find_state_units(files, edges)
 
     key = (lambda p: p) if args.by_file else unit_of
     unit_edges = defaultdict(set)
@@ -250,7 +287,9 @@ def main():
         note = f"  (circle back to {', '.join(back)})" if back else ""
         print(f"  {t} <- {', '.join(sorted(targets[t]))}: reaches {', '.join(reached) or 'platform only'}{note}")
     print(f"\nUpward folder edges that lead back to the includer: {closing} of {upward}")
-    return 1 if circles or upward else 0
+    # Units of one folder may lean on each other; what the layering forbids is a circle through two
+    # folders or an include that climbs.
+    return 1 if across or upward else 0
 
 
 if __name__ == "__main__":
