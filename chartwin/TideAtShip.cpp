@@ -17,6 +17,24 @@ void Put(char* text, std::size_t size, const char* s) {
 
 }  // namespace
 
+bool NearestTideStation(const chart::GeoPoint& position, IndexFileStruct& station) {
+  bool found = false;
+  double bestNm = 100.0;
+  const int count = TD_GetNumPorts();
+  for (int i = 0; i < count; ++i) {
+    IndexFileStruct rec{};
+    if (TD_GetTidePoint(i, &rec) != 0) continue;
+    const chart::GeoPoint at{chart::deg2nrm(rec.longitude / 60.0), chart::deg2nrm(rec.latitude / 60.0)};
+    const double nm = chart::IPC(position, at);
+    if (nm < bestNm) {
+      bestNm = nm;
+      station = rec;
+      found = true;
+    }
+  }
+  return found;
+}
+
 float CurrentTideAtShip(char* text, std::size_t textSize) { return CurrentTideAtShip(text, textSize, std::time(nullptr)); }
 
 float CurrentTideAtShip(char* text, std::size_t textSize, time_t nowUtc) {
@@ -24,22 +42,8 @@ float CurrentTideAtShip(char* text, std::size_t textSize, time_t nowUtc) {
     Put(text, textSize, "No GPS !");
     return 0;
   }
-  int best = -1;
-  double bestNm = 100.0;
   IndexFileStruct nearest{};
-  const int count = TD_GetNumPorts();
-  for (int i = 0; i < count; ++i) {
-    IndexFileStruct rec{};
-    if (TD_GetTidePoint(i, &rec) != 0) continue;
-    const chart::GeoPoint station{chart::deg2nrm(rec.longitude / 60.0), chart::deg2nrm(rec.latitude / 60.0)};
-    const double nm = chart::IPC(OwnPosition, station);
-    if (nm < bestNm) {
-      bestNm = nm;
-      best = i;
-      nearest = rec;
-    }
-  }
-  if (best < 0) {
+  if (!NearestTideStation(OwnPosition, nearest)) {
     Put(text, textSize, "No Ref !");
     return 0;
   }

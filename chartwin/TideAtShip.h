@@ -4,6 +4,13 @@
 #include <cstddef>
 #include <ctime>
 
+#include "platform/chart/GeoTypes.h"
+
+struct IndexFileStruct;
+
+// The tide station nearest to a position, within 100 nautical miles; false when none is.
+bool NearestTideStation(const chart::GeoPoint& position, IndexFileStruct& station);
+
 // The predicted height (metres) at the station nearest to the own ship, within 100 nautical
 // miles; text gets the station's name, or "No GPS !" / "No Ref !" with a result of 0.
 // textSize is the size of text in bytes, NUL included.

@@ -16,6 +16,7 @@
 #include "chartwin/View3DLink.h"
 #include "chartwin/WaitCursor.h"
 #include "dialogs/TextHelpers.h"
+#include "chartwin/TideAtShip.h"
 #include "dialogs/TidesDialog.h"
 #include "navio/NavRecords.h"
 #include "platform/chart/Geodesy.h"
@@ -589,22 +590,8 @@ void TToolDlg::CmTideAuto() {
     NavDataLock lock(NavDataMutex);
     own = OwnPosition;
   }
-  int best = -1;
-  double bestDistance = 100.0;
   IndexFileStruct nearest{};
-  const int n = TD_GetNumPorts();
-  for (int i = 0; i < n; ++i) {
-    IndexFileStruct s{};
-    if (TD_GetTidePoint(i, &s) != 0) continue;
-    const chart::GeoPoint p{chart::deg2nrm(s.longitude / 60.0), chart::deg2nrm(s.latitude / 60.0)};
-    const double d = chart::IPC(own, p);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-      nearest = s;
-    }
-  }
-  if (best < 0) return;
+  if (!NearestTideStation(own, nearest)) return;
   const time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
