@@ -209,6 +209,9 @@ void InstallMainViewForReaders(bool on);
 // The stored-object walk draws with the chart window's band, symbol strip and legs while it is
 // set up (null: with the main view alone).
 void InstallMapWindowObjects(TMapWindow* window);
-// The tides dialog a click on a tide station opened; closed with the chart window.
+// Today's curve of a tide station (position in minutes), modeless beside the chart. One is
+// shown at a time, from a click on a station or the set-up dialog's AUTO: a new one takes the
+// place of the one shown. It is closed with the chart window.
+void ShowTideStationCurve(TMapWindow& w, int latMinutes, int lonMinutes);
 void CloseTideStationDialog();
 ui::Window* ShownTideStationDialog();

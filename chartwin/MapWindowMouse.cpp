@@ -95,6 +95,13 @@ void CloseTideStationDialog() {
 }
 ui::Window* ShownTideStationDialog() { return TideStationDialog().get(); }
 
+void ShowTideStationCurve(TMapWindow& w, int latMinutes, int lonMinutes) {
+  const std::tm today = os::NowTm(os::NowTime());
+  const int date = today.tm_mday | (today.tm_mon + 1) << 8 | (today.tm_year + 1900) << 16;
+  CloseTideStationDialog();
+  TideStationDialog() = ChartDialogs().OpenTideCurve(w, latMinutes, lonMinutes, date);
+}
+
 chart::GeoPoint TMapWindow::ClientToGeo(ui::Point p) const {
   return MainView.WindowToGeo(chartwin::ClientToWindowPoint(GetClientRect(), p));
 }
@@ -222,13 +229,7 @@ bool TMapWindow::TideStationAt(const chart::Point& window) const {
     const chart::Point w = MainView.GeoToWindow(
         {chart::deg2nrm(station.longitude / 60.0), chart::deg2nrm(station.latitude / 60.0)});
     if (std::hypot(double(w.x) - window.x, double(w.y) - window.y) < kTideStationRadius) {
-      // Today's curve of the station, modeless beside the chart; a click on another station
-      // takes its place.
-      const std::tm today = os::NowTm(os::NowTime());
-      const int date = today.tm_mday | (today.tm_mon + 1) << 8 | (today.tm_year + 1900) << 16;
-      CloseTideStationDialog();
-      TideStationDialog() =
-          ChartDialogs().OpenTideCurve(const_cast<TMapWindow&>(*this), station.latitude, station.longitude, date);
+      ShowTideStationCurve(const_cast<TMapWindow&>(*this), station.latitude, station.longitude);
       return true;
     }
   }

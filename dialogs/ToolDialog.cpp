@@ -92,11 +92,6 @@ std::string DepthText(int value, int autoValue) {
   return std::to_string(value);
 }
 
-// The curve is a child of the chart window, which deletes it when it goes first.
-ui::WindowRef<TTideDialog>& TideDialog() {
-  static ui::WindowRef<TTideDialog> d;
-  return d;
-}
 
 }  // namespace
 
@@ -592,16 +587,8 @@ void TToolDlg::CmTideAuto() {
   }
   IndexFileStruct nearest{};
   if (!NearestTideStation(own, nearest)) return;
-  const time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const int date = local.tm_mday | (local.tm_mon + 1) << 8 | (local.tm_year + 1900) << 16;
   CloseWindow(2);
-  // One tide curve at a time: a new one replaces the one shown.
-  auto* curve = new TTideDialog(MapWindow(), nearest.latitude, nearest.longitude, date, 0.06f);
-  delete TideDialog().get();
-  TideDialog() = curve;
-  curve->Create();
+  if (TMapWindow* w = MapWindow()) ShowTideStationCurve(*w, nearest.latitude, nearest.longitude);
 }
 
 void TToolDlg::CmLogText() {

@@ -42,6 +42,8 @@
 #include "chartwin/ChartEngineAccess.h"
 #include "dialogs/ObjectInfo.h"
 #include "dialogs/TargetDialogs.h"
+#include "dialogs/ToolDialog.h"
+#include "resources/Resources.h"
 #include "platform/chart/ChartDb.h"
 #include "platform/chart/Dictionary.h"
 #include "platform/chart/Objects.h"
@@ -872,6 +874,30 @@ TEST_F(MouseTest, AClickOnATideStationOpensItsTidesDialog) {
   Left({station().x + 2, station().y + 1});
   ASSERT_NE(ShownTideStationDialog(), nullptr);
   EXPECT_TRUE(ShownTideStationDialog()->IsWindow());
+
+  // One curve at a time: the set-up dialog's AUTO, at the station, takes the place of the
+  // clicked one, and a click takes the place of AUTO's.
+  ui::WindowRef<ui::Window> clicked = ShownTideStationDialog();
+  GpsAlive = 1;
+  OwnPosition = {chart::deg2nrm(10.0), chart::deg2nrm(59.0)};
+  resources::RegisterAll();  // the set-up dialog's template
+  {
+    ui::ScriptedDialogs setUp;
+    setUp.Push([](ui::Dialog& d) {
+      auto& tools = static_cast<TToolDlg&>(d);
+      tools.Tabs().Choose(TToolDlg::PageOfControl(TToolDlg::kTideAuto));
+      tools.PressButton(TToolDlg::kTideAuto);
+    });
+    window->DispatchCommand(136);
+    ASSERT_EQ(setUp.shown.size(), 1u);
+  }
+  EXPECT_EQ(clicked.get(), nullptr);
+  ui::WindowRef<ui::Window> automatic = ShownTideStationDialog();
+  ASSERT_NE(automatic.get(), nullptr);
+  Left({station().x + 2, station().y + 1});
+  EXPECT_EQ(automatic.get(), nullptr);
+  EXPECT_NE(ShownTideStationDialog(), nullptr);
+  GpsAlive = 0;
   window.reset();
   EXPECT_EQ(ShownTideStationDialog(), nullptr) << "it goes with the chart window";
   TideState = 0;
