@@ -1,6 +1,6 @@
 // The chart window's side of the stored-object walk: its band, symbol strip and point counter,
 // and the legs of a route measured and drawn as the editing modes draw them.
-#include <memory>
+#include <optional>
 
 #include "chartwin/MapWindow.h"
 #include "routes/PathEditing.h"
@@ -34,10 +34,8 @@ class MapWindowObjects final : public MainViewObjects {
 }  // namespace
 
 void InstallMapWindowObjects(TMapWindow* window) {
-  static std::unique_ptr<MapWindowObjects> installed;
+  static std::optional<MapWindowObjects> installed;
   ChartObjectWindow = nullptr;
   installed.reset();
-  if (!window) return;
-  installed = std::make_unique<MapWindowObjects>(*window);
-  ChartObjectWindow = installed.get();
+  if (window) ChartObjectWindow = &installed.emplace(*window);
 }
